@@ -1,0 +1,57 @@
+#include "app/startup.h"
+
+#include "app/tfmain.h"
+#include "app/tfrmespera.h"
+#include "app/windowrefs.h"
+#include "connection/tfrmlogin.h"
+#include "platform/appinfo.h"
+#include "sessions/tdmgerenciador.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QScreen>
+
+namespace {
+
+void substituteFonts() {
+    // Metric twins of the design fonts on systems that lack them.
+    QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+}
+
+void centre(QWidget* w) {
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        w->move(screen->availableGeometry().center() - w->rect().center());
+}
+
+} // namespace
+
+int runVantelo(QApplication& app) {
+    substituteFonts();
+
+    frmEspera = new TfrmEspera;
+    centre(frmEspera);
+    frmEspera->show();
+    frmEspera->repaint();
+    QApplication::processEvents();
+
+    AppInfo::setTitle(QStringLiteral("Vantelo"));
+    QStringList arguments = app.arguments();
+    arguments.removeFirst();
+    FMain = new TFMain(arguments);
+    frmlogin = new Tfrmlogin;
+    DMGerenciador = new TDMGerenciador(&app);
+
+    frmEspera->close();
+    delete frmEspera;
+    frmEspera = nullptr;
+
+    centre(FMain);
+    FMain->show();
+    const int code = app.exec();
+    delete frmlogin;
+    frmlogin = nullptr;
+    delete FMain;
+    return code;
+}

@@ -1,0 +1,280 @@
+#include "app/tfmain.h"
+
+#include "app/tfrmsobre.h"
+#include "app/windowrefs.h"
+#include "editor/editortabs.h"
+#include "editor/sqlfileformat.h"
+#include "engine/database.h"
+#include "engine/query.h"
+#include "platform/commandrunner.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "sessions/tfrmgerenciador.h"
+#include "sessions/tfrmloggerenciador.h"
+#include "widgets/clickablelabel.h"
+#include "widgets/imagelist.h"
+#include "widgets/sqleditor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+
+TFMain::TFMain(const QStringList& arguments, QWidget* parent)
+    : QWidget(parent), m_arguments(arguments) {
+    setObjectName(QStringLiteral("FMain"));
+    setWindowTitle(QStringLiteral("Zelmar Vantelo"));
+    setWindowIcon(QIcon(ImageList::windowIcon(32)));
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    font.setStyleHint(QFont::SansSerif);
+    setFont(font);
+
+    DBGeral = new Database(this);
+    DBGeral->setObjectName(QStringLiteral("DBGeral"));
+    m_query = new Query(this);
+    m_query->setObjectName(QStringLiteral("Query"));
+
+    buildLayout();
+    buildActions();
+    buildMenus();
+    buildTimers();
+    m_tabs = new EditorTabs(
+        Pages, this, [this](int entry) { setButtonGlyph(button(QStringLiteral("btGrava")), entry); },
+        this);
+    qApp->installEventFilter(this);
+    resize(639, 447);
+    FormCreate();
+}
+
+TFMain::~TFMain() {
+    qApp->removeEventFilter(this);
+    if (FMain == this)
+        FMain = nullptr;
+}
+
+SqlEditor* TFMain::currentEditor() const { return m_tabs->currentEditor(); }
+
+void TFMain::wire(QToolButton* b, void (TFMain::*handler)()) {
+    connect(b, &QToolButton::clicked, this, [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
+}
+
+void TFMain::setButtonGlyph(QToolButton* b, int entry) {
+    b->setIcon(QIcon(ImageList::main().at(entry)));
+    b->update();
+}
+
+// --- Start-up ---------------------------------------------------------------
+
+void TFMain::FormCreate() {
+    button(QStringLiteral("btTransaction"))->setChecked(false);
+    const QList<QPair<const char*, int>> glyphs = {
+        {"btfechar", 0}, {"btTransaction", 1}, {"btRollback", 3},  {"btExec", 4},
+        {"btNovo", 5},   {"btReqLive", 6},     {"btGrava", 7},      {"btConnection", 9},
+        {"btExport", 10}, {"btselecionartudo", 12}, {"btcatap", 13}, {"btLocalizar", 14},
+        {"btSubstituir", 15}, {"btajuda", 16}};
+    for (QToolButton* b : std::as_const(m_buttons))
+        b->setText(QString());
+    for (const auto& [name, entry] : glyphs)
+        setButtonGlyph(button(QLatin1String(name)), entry);
+    m_tabs->setCounter(Pages->count());
+}
+
+void TFMain::FormShow() {
+    btNovoClick();
+    QString name;
+    for (const QString& argument : std::as_const(m_arguments))
+        name += argument + QLatin1Char(' ');
+    try {
+        const QString text = SqlFileFormat::read(name);
+        SqlEditor* editor = currentEditor();
+        editor->setText(text);
+        editor->setModified(false);
+        m_tabs->setTabCaption(m_tabs->currentTab(), name);
+    } catch (...) {
+        // No argument, or a file that cannot be read: the tab stays SQL_1.
+    }
+    Timer3->start();
+}
+
+void TFMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        runCommand([this] { FormShow(); });
+    }
+}
+
+// --- Shutdown ---------------------------------------------------------------
+
+void TFMain::closeEvent(QCloseEvent* event) {
+    bool canClose = true;
+    if (!runCommand([&] { FormCloseQuery(canClose); }) || !canClose) {
+        event->ignore();
+        return;
+    }
+    if (!runCommand([this] { FormClose(); })) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void TFMain::FormCloseQuery(bool& canClose) { canClose = true; }
+
+void TFMain::FormClose() {}
+
+// --- Keyboard ---------------------------------------------------------------
+
+bool TFMain::FormKeyDown(QObject*, int key, Qt::KeyboardModifiers modifiers) {
+    if (!(modifiers & Qt::ControlModifier))
+        return false;
+    const bool shift = modifiers & Qt::ShiftModifier;
+    if (key == Qt::Key_Tab && !shift)
+        m_tabs->activateNeighbour(true);
+    else if ((key == Qt::Key_Backtab || key == Qt::Key_Tab) && shift)
+        m_tabs->activateNeighbour(false);
+    else
+        return false;
+    return true;
+}
+
+bool TFMain::isOurShortcut(const QKeyEvent* event) const {
+    const QKeySequence pressed(event->keyCombination());
+    for (const QAction* a : m_actions)
+        if (a->shortcut() == pressed)
+            return true;
+    return false;
+}
+
+bool TFMain::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // The action list's keys win over a control's own use of them, while
+        // the main window is active.
+        auto* w = qobject_cast<QWidget*>(watched);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (w && w->window() == this && isOurShortcut(key)) {
+            event->ignore();
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyPress: {
+        const bool editor = qobject_cast<SqlEditor*>(watched) != nullptr;
+        if (!editor && watched != gd_dados && watched != cmbTableType)
+            break;
+        auto* key = static_cast<QKeyEvent*>(event);
+        bool handled = false;
+        runCommand([&] { handled = FormKeyDown(watched, key->key(), key->modifiers()); });
+        // In an editor the tab control would switch again; elsewhere the key goes on.
+        return handled && editor;
+    }
+    case QEvent::Resize:
+        if (watched == pgStru)
+            grdStru->setFixedHeight(pgStru->height());
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- Live-result notice -----------------------------------------------------
+
+void TFMain::Timer1Timer() {
+    Timer1->stop();
+    lbRequest->setVisible(m_query->RequestLive());
+    Timer2->start();
+}
+
+void TFMain::Timer2Timer() {
+    Timer2->stop();
+    lbRequest->hide();
+    Timer1->start();
+}
+
+void TFMain::lbRequestClick() {
+    Timer1->stop();
+    Timer2->stop();
+}
+
+void TFMain::Timer3Timer() { m_tabs->Timer3Timer(); }
+
+// --- Keyboard commands: each clicks its button ------------------------------
+
+void TFMain::ExecutaExecute() { btExecClick(); }
+void TFMain::RollbackExecute() { btRollbackClick(); }
+void TFMain::NovoExecute() { btNovoClick(); }
+void TFMain::FecharExecute() { btfecharClick(); }
+void TFMain::GravarExecute() { btGravaClick(); }
+void TFMain::ExportarExecute() { btExportClick(); }
+void TFMain::AbrirExecute() { btabrirClick(); }
+void TFMain::ConectarExecute() { btConnectionClick(); }
+void TFMain::TransacaoExecute() { btTransactionClick(); }
+void TFMain::SelecionarTudoExecute() { SelecionarTudo1Click(); }
+
+void TFMain::ReqLiveExecute() {
+    QToolButton* live = button(QStringLiteral("btReqLive"));
+    live->setChecked(!live->isChecked());
+}
+
+// --- Editor tabs ------------------------------------------------------------
+
+void TFMain::btNovoClick() { m_tabs->btNovoClick(); }
+void TFMain::btfecharClick() { m_tabs->btfecharClick(); }
+void TFMain::PagesChange() { m_tabs->PagesChange(); }
+void TFMain::SelecionarTudo1Click() { m_tabs->SelecionarTudo1Click(); }
+
+// --- Session manager and About box ------------------------------------------
+
+void TFMain::btcatapClick() {
+    try {
+        if (frmlogGerenciador) {
+            if (!frmGerenciador)
+                throw AppError(QStringLiteral("frmGerenciador"));
+            frmGerenciador->show();
+            frmGerenciador->raise();
+            frmGerenciador->activateWindow();
+            return;
+        }
+        frmlogGerenciador = new TfrmlogGerenciador(this);
+        dialogs().exec(*frmlogGerenciador);
+        if (!frmGerenciador) { // no session window came of it
+            delete frmlogGerenciador;
+            frmlogGerenciador = nullptr;
+        }
+    } catch (...) {
+        dialogs().showMessage(QStringLiteral("Erro ao tentar exibir a tela de Login!!"));
+    }
+}
+
+void TFMain::btajudaClick() {
+    std::unique_ptr<TfrmSobre> about(new TfrmSobre(this));
+    frmSobre = about.get();
+    struct Clear {
+        ~Clear() { frmSobre = nullptr; }
+    } clear;
+    dialogs().exec(*about);
+}
+
+// --- Commands built by their own subsystems ----------------------------------
+
+void TFMain::btConnectionClick() {}
+void TFMain::btTransactionClick() {}
+void TFMain::btRollbackClick() {}
+void TFMain::btExecClick() {}
+void TFMain::btGravaClick() {}
+void TFMain::btabrirClick() {}
+void TFMain::btExportClick() {}
+void TFMain::btLocalizarClick() {}
+void TFMain::btSubstituirClick() {}
+void TFMain::btClipboardClick() {}
+void TFMain::btOrdenaClick() {}
+void TFMain::PopupMenu1Popup() {}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <QHash>
+#include <QStringList>
+#include <QWidget>
+
+class BevelPanel;
+class ClickableLabel;
+class DBNavigator;
+class Database;
+class EditorTabs;
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QTableWidget;
+class QTimer;
+class QToolButton;
+class Query;
+class SqlEditor;
+class StatusPanelBar;
+class TzmSplitter;
+
+// The main window. It creates the components, wires every button, key and
+// timer to its handler, and forwards the work to the subsystems.
+class TFMain : public QWidget {
+    Q_OBJECT
+public:
+    // arguments: the command line without the program name.
+    explicit TFMain(const QStringList& arguments, QWidget* parent = nullptr);
+    ~TFMain() override;
+
+    // Start-up and window events.
+    void FormCreate();
+    void FormShow();
+    bool FormKeyDown(QObject* control, int key, Qt::KeyboardModifiers modifiers);
+    void FormCloseQuery(bool& canClose);
+    void FormClose();
+
+    // Timers and the live-result notice.
+    void Timer1Timer();
+    void Timer2Timer();
+    void Timer3Timer();
+    void lbRequestClick();
+
+    // The keyboard commands.
+    void ExecutaExecute();
+    void RollbackExecute();
+    void NovoExecute();
+    void ReqLiveExecute();
+    void FecharExecute();
+    void GravarExecute();
+    void ExportarExecute();
+    void AbrirExecute();
+    void ConectarExecute();
+    void TransacaoExecute();
+    void SelecionarTudoExecute();
+
+    // Click handlers.
+    void btcatapClick();
+    void btajudaClick();
+    void btNovoClick();
+    void btfecharClick();
+    void PagesChange();
+    void SelecionarTudo1Click();
+    void btConnectionClick();
+    void btTransactionClick();
+    void btRollbackClick();
+    void btExecClick();
+    void btGravaClick();
+    void btabrirClick();
+    void btExportClick();
+    void btLocalizarClick();
+    void btSubstituirClick();
+    void btClipboardClick();
+    void btOrdenaClick();
+    void PopupMenu1Popup();
+
+    // Puts an ImageList entry on a button (the picture swap).
+    void setButtonGlyph(QToolButton* button, int entry);
+
+    // Components by their design names.
+    QToolButton* button(const QString& name) const { return m_buttons.value(name); }
+    QAction* action(const QString& name) const { return m_actions.value(name); }
+    EditorTabs* editorTabs() const { return m_tabs; }
+    SqlEditor* currentEditor() const;
+    QTabWidget* Pages = nullptr;
+    QWidget* Panel3 = nullptr;
+    BevelPanel* LayoutPanel1 = nullptr;
+    QWidget* Panel5 = nullptr;
+    TzmSplitter* zmSplitter1 = nullptr;
+    QWidget* Panel2 = nullptr;
+    DBNavigator* DBNavigator1 = nullptr;
+    ClickableLabel* lbRequest = nullptr;
+    QLabel* lblTimer = nullptr;
+    QComboBox* cmbTableType = nullptr;
+    QToolButton* btExport = nullptr;
+    QTabWidget* Dados = nullptr;
+    QWidget* pgDados = nullptr;
+    QTableView* gd_dados = nullptr;
+    QWidget* pgStru = nullptr;
+    QTableWidget* grdStru = nullptr;
+    QPushButton* btClipboard = nullptr;
+    QPushButton* btOrdena = nullptr;
+    StatusPanelBar* StatusBar1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    QTimer* Timer3 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QMenu* PopupMenu3 = nullptr;
+    QAction* SelecionarTudo1 = nullptr;
+    Database* DBGeral = nullptr;
+    Query* query() const { return m_query; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildLayout();
+    void buildToolbar();
+    void buildResultBar();
+    void buildResultPages();
+    void buildStatusBar();
+    void buildActions();
+    void buildMenus();
+    void buildTimers();
+    QToolButton* addSpeedButton(const QString& name, int left, const QString& hint, int width = 25);
+    void addSeparator(int left);
+    void wire(QToolButton* button, void (TFMain::*handler)());
+    bool isOurShortcut(const QKeyEvent* event) const;
+
+    QStringList m_arguments;
+    QHash<QString, QToolButton*> m_buttons;
+    QHash<QString, QAction*> m_actions;
+    EditorTabs* m_tabs = nullptr;
+    Query* m_query = nullptr;
+    bool m_shown = false;
+};

@@ -1,0 +1,335 @@
+// Building the main window's controls at their design places.
+#include "app/tfmain.h"
+
+#include "platform/commandrunner.h"
+#include "widgets/bevelpanel.h"
+#include "widgets/clickablelabel.h"
+#include "widgets/dbnavigator.h"
+#include "widgets/imagelist.h"
+#include "widgets/statuspanelbar.h"
+#include "widgets/tzmsplitter.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kPanel3Height = 199;
+}
+
+void TFMain::buildLayout() {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    Panel3 = new QWidget(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setFixedHeight(kPanel3Height);
+    auto* top = new QVBoxLayout(Panel3);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+    LayoutPanel1 = new BevelPanel(BevelPanel::Lowered, BevelPanel::Raised, Panel3);
+    LayoutPanel1->setObjectName(QStringLiteral("LayoutPanel1"));
+    LayoutPanel1->setFixedHeight(29);
+    Panel5 = new BevelPanel(BevelPanel::None, BevelPanel::Lowered, Panel3);
+    Panel5->setObjectName(QStringLiteral("Panel5"));
+    Panel5->setFixedHeight(6);
+    Pages = new QTabWidget(Panel3);
+    Pages->setObjectName(QStringLiteral("Pages"));
+    Pages->setUsesScrollButtons(true);
+    Pages->setDocumentMode(false);
+    Pages->tabBar()->setExpanding(false);
+    top->addWidget(LayoutPanel1);
+    top->addWidget(Panel5);
+    top->addWidget(Pages, 1);
+    buildToolbar();
+
+    zmSplitter1 = new TzmSplitter(this);
+    zmSplitter1->setObjectName(QStringLiteral("zmSplitter1"));
+    zmSplitter1->setResized(Panel3, kPanel3Height);
+
+    buildResultBar();
+    buildResultPages();
+    buildStatusBar();
+
+    root->addWidget(Panel3);
+    root->addWidget(zmSplitter1);
+    root->addWidget(Panel2);
+    root->addWidget(Dados, 1);
+    root->addWidget(StatusBar1);
+}
+
+QToolButton* TFMain::addSpeedButton(const QString& name, int left, const QString& hint, int width) {
+    auto* b = new QToolButton(LayoutPanel1);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setGeometry(left, 2, width, 24);
+    b->setIconSize(QSize(16, 16));
+    m_buttons.insert(name, b);
+    return b;
+}
+
+void TFMain::addSeparator(int left) {
+    auto* bevel = new QFrame(LayoutPanel1);
+    bevel->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+    bevel->setLineWidth(1);
+    bevel->setGeometry(left, 3, 2, 22);
+}
+
+void TFMain::buildToolbar() {
+    struct Spec {
+        const char* name;
+        int left;
+        const char* hint;
+        void (TFMain::*handler)();
+        int width;
+    };
+    const Spec specs[] = {
+        {"btConnection", 1, "Conectar/Reconectar ao Banco de Dados.(F6)", &TFMain::btConnectionClick, 25},
+        {"btTransaction", 27, "Transação.(F7)", &TFMain::btTransactionClick, 25},
+        {"btRollback", 53, "Rollback. (Ctrl+R)", &TFMain::btRollbackClick, 25},
+        {"btExec", 81, "Executar. (Ctrl+E)", &TFMain::btExecClick, 25},
+        {"btReqLive", 107,
+         "Permitir manutenção dos dados. Não funciona para Views e seleções com mais de uma "
+         "tabela ! (F5)",
+         &TFMain::btTransactionClick, 25},
+        {"btNovo", 135, "Nova pasta SQL. (Ctrl+N)", &TFMain::btNovoClick, 25},
+        {"btGrava", 200, "Gravar Query atual. (CTRL+S)", &TFMain::btGravaClick, 26},
+        {"btfechar", 227, "Fechar Guia. (F4)", &TFMain::btfecharClick, 25},
+        {"btselecionartudo", 254, "Selecionar Tudo. (Ctrl+A)", &TFMain::SelecionarTudo1Click, 25},
+        {"btLocalizar", 280, "Localizar. (Ctrl+F)", &TFMain::btLocalizarClick, 25},
+        {"btSubstituir", 306, "Substituir. (Ctrl+U)", &TFMain::btSubstituirClick, 25},
+        {"btcatap", 331, "Gerenciador de Conexões. (Ctrl+T)", &TFMain::btcatapClick, 25},
+        {"btajuda", 356, "Ajuda. (F1)", &TFMain::btajudaClick, 25},
+    };
+    for (const Spec& s : specs)
+        wire(addSpeedButton(QLatin1String(s.name), s.left, QString::fromUtf8(s.hint), s.width),
+             s.handler);
+    for (int left : {80, 134, 252, 330})
+        addSeparator(left);
+    button(QStringLiteral("btTransaction"))->setCheckable(true);
+    button(QStringLiteral("btReqLive"))->setCheckable(true);
+
+    // The open button sits alone on a small flat tool bar, with a drop-down arrow.
+    auto* tbabrir = new QWidget(LayoutPanel1);
+    tbabrir->setObjectName(QStringLiteral("tbabrir"));
+    tbabrir->setGeometry(162, 1, 37, 27);
+    auto* btabrir = new QToolButton(tbabrir);
+    btabrir->setObjectName(QStringLiteral("btabrir"));
+    btabrir->setToolTip(QStringLiteral("Abrir Query.(CTRL+O)"));
+    btabrir->setAutoRaise(true);
+    btabrir->setFocusPolicy(Qt::NoFocus);
+    btabrir->setPopupMode(QToolButton::MenuButtonPopup);
+    btabrir->setGeometry(0, 0, 37, 27);
+    btabrir->setIconSize(QSize(16, 16));
+    btabrir->setIcon(ImageList::abrir().at(0));
+    btabrir->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_buttons.insert(QStringLiteral("btabrir"), btabrir);
+    wire(btabrir, &TFMain::btabrirClick);
+}
+
+void TFMain::buildResultBar() {
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFixedHeight(26);
+
+    DBNavigator1 = new DBNavigator(Panel2);
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1->move(0, 0);
+
+    lbRequest = new ClickableLabel(QStringLiteral("Query Live Required !"), Panel2);
+    lbRequest->setObjectName(QStringLiteral("lbRequest"));
+    QFont bold = lbRequest->font();
+    bold.setBold(true);
+    lbRequest->setFont(bold);
+    QPalette red = lbRequest->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    lbRequest->setPalette(red);
+    lbRequest->adjustSize();
+    lbRequest->move(334, 6);
+    lbRequest->hide();
+    connect(lbRequest, &ClickableLabel::clicked, this, [this] { runCommand([this] { lbRequestClick(); }); });
+
+    lblTimer = new QLabel(QStringLiteral("Timer"), Panel2);
+    lblTimer->setObjectName(QStringLiteral("lblTimer"));
+    lblTimer->setGeometry(478, 6, 52, 14);
+    lblTimer->hide();
+
+    cmbTableType = new QComboBox(Panel2);
+    cmbTableType->setObjectName(QStringLiteral("cmbTableType"));
+    cmbTableType->setGeometry(533, 2, 68, 21);
+    cmbTableType->setEnabled(false);
+    cmbTableType->installEventFilter(this);
+
+    btExport = new QToolButton(Panel2);
+    btExport->setObjectName(QStringLiteral("btExport"));
+    btExport->setToolTip(QStringLiteral("Exportar a seleção atual. (F12)"));
+    btExport->setAutoRaise(true);
+    btExport->setFocusPolicy(Qt::NoFocus);
+    btExport->setGeometry(604, 1, 25, 24);
+    btExport->setIconSize(QSize(16, 16));
+    btExport->setEnabled(false);
+    m_buttons.insert(QStringLiteral("btExport"), btExport);
+    wire(btExport, &TFMain::btExportClick);
+}
+
+void TFMain::buildResultPages() {
+    Dados = new QTabWidget(this);
+    Dados->setObjectName(QStringLiteral("Dados"));
+    Dados->setTabPosition(QTabWidget::South);
+
+    pgDados = new QWidget;
+    pgDados->setObjectName(QStringLiteral("pgDados"));
+    gd_dados = new QTableView(pgDados);
+    gd_dados->setObjectName(QStringLiteral("gd_dados"));
+    gd_dados->installEventFilter(this);
+    auto* dl = new QVBoxLayout(pgDados);
+    dl->setContentsMargins(0, 0, 0, 0);
+    dl->addWidget(gd_dados);
+    Dados->addTab(pgDados, QStringLiteral("Dados"));
+
+    pgStru = new QWidget;
+    pgStru->setObjectName(QStringLiteral("pgStru"));
+    grdStru = new QTableWidget(5, 3, pgStru);
+    grdStru->setObjectName(QStringLiteral("grdStru"));
+    grdStru->horizontalHeader()->hide();
+    grdStru->verticalHeader()->hide();
+    grdStru->horizontalHeader()->setDefaultSectionSize(100);
+    grdStru->verticalHeader()->setDefaultSectionSize(16);
+    grdStru->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setPixelSize(13);
+    grdStru->setFont(courier);
+    QPalette info = grdStru->palette();
+    info.setColor(QPalette::Base, info.color(QPalette::ToolTipBase));
+    grdStru->setPalette(info);
+    grdStru->setGeometry(0, 0, 313, 200);
+    btClipboard = new QPushButton(QStringLiteral("Área Trans&ferência"), pgStru);
+    btClipboard->setObjectName(QStringLiteral("btClipboard"));
+    btClipboard->setGeometry(313 + 15, 0, 105, 25);
+    btOrdena = new QPushButton(QStringLiteral("&Ordem Alfabética"), pgStru);
+    btOrdena->setObjectName(QStringLiteral("btOrdena"));
+    btOrdena->setGeometry(313 + 15, 28, 105, 25);
+    connect(btClipboard, &QPushButton::clicked, this, [this] { runCommand([this] { btClipboardClick(); }); });
+    connect(btOrdena, &QPushButton::clicked, this, [this] { runCommand([this] { btOrdenaClick(); }); });
+    // The structure grid fills the page's height at its fixed width.
+    pgStru->installEventFilter(this);
+    Dados->addTab(pgStru, QStringLiteral("Estrutura"));
+    Dados->setCurrentWidget(pgDados);
+}
+
+void TFMain::buildStatusBar() {
+    using P = StatusPanelBar::Panel;
+    StatusBar1 = new StatusPanelBar(
+        {
+            P{QStringLiteral("Data"), QStringLiteral("Data/Hora:"), {}, 60, Qt::AlignHCenter},
+            P{QStringLiteral("pnData"), {}, QStringLiteral("Data do Sistema Operacional"), 90,
+              Qt::AlignLeft, true},
+            P{QStringLiteral("Banco"), QStringLiteral("Banco:"), {}, 45, Qt::AlignHCenter},
+            P{QStringLiteral("pnBanco"), {}, QStringLiteral("Tipo de Banco de Dados"), 80, Qt::AlignLeft},
+            P{QStringLiteral("Servidor"), QStringLiteral("Servidor:"), {}, 50, Qt::AlignLeft},
+            P{QStringLiteral("pnServidor"), {}, QStringLiteral("Servidor Atual"), 120, Qt::AlignLeft},
+            P{QStringLiteral("Usuario"), QStringLiteral("Usuário:"), {}, 45, Qt::AlignLeft},
+            P{QStringLiteral("pnUsuario"), {}, QStringLiteral("Usuário Logado"), 100, Qt::AlignLeft},
+        },
+        this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFixedHeight(20);
+}
+
+void TFMain::buildActions() {
+    struct Spec {
+        const char* name;
+        QKeySequence key;
+        void (TFMain::*handler)();
+    };
+    const Spec specs[] = {
+        {"Executa", QKeySequence(Qt::CTRL | Qt::Key_E), &TFMain::ExecutaExecute},
+        {"Rollback", QKeySequence(Qt::CTRL | Qt::Key_R), &TFMain::RollbackExecute},
+        {"Novo", QKeySequence(Qt::CTRL | Qt::Key_N), &TFMain::NovoExecute},
+        {"ReqLive", QKeySequence(Qt::Key_F5), &TFMain::ReqLiveExecute},
+        {"Fechar", QKeySequence(Qt::Key_F4), &TFMain::FecharExecute},
+        {"Gravar", QKeySequence(Qt::CTRL | Qt::Key_S), &TFMain::GravarExecute},
+        {"Exportar", QKeySequence(Qt::Key_F12), &TFMain::ExportarExecute},
+        {"Abrir", QKeySequence(Qt::CTRL | Qt::Key_O), &TFMain::AbrirExecute},
+        {"Conectar", QKeySequence(Qt::Key_F6), &TFMain::ConectarExecute},
+        {"Transacao", QKeySequence(Qt::Key_F7), &TFMain::TransacaoExecute},
+        {"SelecionarTudo", QKeySequence(Qt::CTRL | Qt::Key_A), &TFMain::SelecionarTudoExecute},
+        {"Gerenciador", QKeySequence(Qt::CTRL | Qt::Key_T), &TFMain::btcatapClick},
+        {"Localizar", QKeySequence(Qt::CTRL | Qt::Key_F), &TFMain::btLocalizarClick},
+        {"Substiuir", QKeySequence(Qt::CTRL | Qt::Key_U), &TFMain::btSubstituirClick},
+        {"Action1", QKeySequence(Qt::Key_F1), &TFMain::btajudaClick},
+    };
+    for (const Spec& s : specs) {
+        auto* a = new QAction(this);
+        a->setObjectName(QLatin1String(s.name));
+        a->setShortcut(s.key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        const auto handler = s.handler;
+        connect(a, &QAction::triggered, this, [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
+        addAction(a);
+        m_actions.insert(a->objectName(), a);
+    }
+}
+
+void TFMain::buildMenus() {
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { runCommand([this] { PopupMenu1Popup(); }); });
+    QToolButton* btabrir = button(QStringLiteral("btabrir"));
+    btabrir->setMenu(PopupMenu1);
+    connect(btabrir, &QWidget::customContextMenuRequested, this,
+            [this, btabrir](const QPoint& at) { PopupMenu1->popup(btabrir->mapToGlobal(at)); });
+
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    SelecionarTudo1 = PopupMenu2->addAction(QStringLiteral("Selecionar &Tudo"));
+    SelecionarTudo1->setObjectName(QStringLiteral("SelecionarTudo1"));
+    SelecionarTudo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    SelecionarTudo1->setShortcutContext(Qt::WidgetShortcut); // shown only; the action list owns the key
+    connect(SelecionarTudo1, &QAction::triggered, this, [this] { runCommand([this] { SelecionarTudo1Click(); }); });
+
+    PopupMenu3 = new QMenu(this);
+    PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+    QAction* fechar = PopupMenu3->addAction(QStringLiteral("&Fechar Guia"));
+    fechar->setObjectName(QStringLiteral("FecharGuia1"));
+    fechar->setShortcut(QKeySequence(Qt::Key_F4));
+    fechar->setShortcutContext(Qt::WidgetShortcut);
+    connect(fechar, &QAction::triggered, this, [this] { runCommand([this] { btfecharClick(); }); });
+    QAction* nova = PopupMenu3->addAction(QStringLiteral("&Nova Guia"));
+    nova->setObjectName(QStringLiteral("NovaGuia1"));
+    nova->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    nova->setShortcutContext(Qt::WidgetShortcut);
+    connect(nova, &QAction::triggered, this, [this] { runCommand([this] { btNovoClick(); }); });
+    Pages->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Pages, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu3->popup(Pages->mapToGlobal(at)); });
+}
+
+void TFMain::buildTimers() {
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(3000);
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, [this] { runCommand([this] { Timer1Timer(); }); });
+    connect(Timer2, &QTimer::timeout, this, [this] { runCommand([this] { Timer2Timer(); }); });
+    connect(Timer3, &QTimer::timeout, this, [this] { runCommand([this] { Timer3Timer(); }); });
+    Timer1->start();
+}

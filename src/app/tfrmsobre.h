@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QDialog>
+
+// The About box.
+class TfrmSobre : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmSobre(QWidget* parent = nullptr);
+};

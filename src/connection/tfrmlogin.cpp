@@ -1,0 +1,3 @@
+#include "connection/tfrmlogin.h"
+
+Tfrmlogin::Tfrmlogin(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("frmlogin")); }

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "widgets/editorhost.h"
+
+#include <QObject>
+#include <functional>
+
+class QTabWidget;
+class SqlEditor;
+
+// The SQL tabs of the main window: creating and closing them, the tab
+// counter, the current editor that every text command acts on, and the save
+// indicator's tick.
+class EditorTabs : public QObject, public EditorHost {
+    Q_OBJECT
+public:
+    // keyHandler is installed as event filter on every editor (the main
+    // window's key handler); showGlyph puts an image entry on the save button.
+    EditorTabs(QTabWidget* pages, QObject* keyHandler, std::function<void(int)> showGlyph,
+               QObject* parent = nullptr);
+
+    int counter() const { return m_counter; }
+    void setCounter(int counter) { m_counter = counter; }
+
+    void btNovoClick();          // new tab
+    void btfecharClick();        // close the active tab
+    void PagesChange();          // the user activated a tab
+    void SelecionarTudo1Click(); // select all in the current editor
+    void Timer3Timer();          // save indicator tick
+
+    // Activates the next (or previous) tab, wrapping around, as the keyboard
+    // tab switching does; the new current editor gets the focus.
+    void activateNeighbour(bool forward);
+    // Makes the active tab's editor the current one, with save state -1.
+    void syncCurrent();
+
+    static SqlEditor* editorOf(QWidget* tab);
+    QTabWidget* pages() const { return m_pages; }
+
+    // EditorHost
+    SqlEditor* currentEditor() const override { return m_current; }
+    QWidget* currentTab() const override;
+    QString tabCaption(QWidget* tab) const override;
+    void setTabCaption(QWidget* tab, const QString& caption) override;
+    void newTab() override { btNovoClick(); }
+
+private:
+    QTabWidget* m_pages;
+    QObject* m_keyHandler;
+    std::function<void(int)> m_showGlyph;
+    SqlEditor* m_current = nullptr;
+    int m_counter = 0;
+    bool m_creating = false;
+};

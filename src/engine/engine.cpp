@@ -1,0 +1,2 @@
+#include "engine/database.h"
+#include "engine/query.h"

@@ -1,0 +1,29 @@
+#include "platform/commandrunner.h"
+
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+
+QString errorDisplayText(const QString& message) {
+    if (message.isEmpty() || message.back() <= QLatin1Char('.'))
+        return message;
+    return message + QLatin1Char('.');
+}
+
+bool runCommand(const std::function<void()>& handler) noexcept {
+    try {
+        try {
+            handler();
+            return true;
+        } catch (const Abort&) {
+        } catch (const AppError& e) {
+            dialogs().showError(errorDisplayText(e.message()));
+        } catch (const std::exception& e) {
+            dialogs().showError(errorDisplayText(QString::fromLocal8Bit(e.what())));
+        } catch (...) {
+            dialogs().showError(errorDisplayText(QStringLiteral("Erro desconhecido")));
+        }
+    } catch (...) {
+        // The display itself failed; nothing sensible is left to show.
+    }
+    return false;
+}

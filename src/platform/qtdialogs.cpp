@@ -1,0 +1,115 @@
+#include "platform/qtdialogs.h"
+
+#include "platform/appinfo.h"
+#include "platform/inputbox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QWidget* activeParent() { return QApplication::activeWindow(); }
+
+QMessageBox::Icon iconOf(MsgType type) {
+    switch (type) {
+    case MsgType::Warning:
+        return QMessageBox::Warning;
+    case MsgType::Error:
+        return QMessageBox::Critical;
+    case MsgType::Information:
+        return QMessageBox::Information;
+    case MsgType::Confirmation:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QStringList nameFilters(const FileDialogOptions& o) {
+    QStringList list;
+    for (const auto& [name, pattern] : o.filters)
+        list.append(QStringLiteral("%1 (%2)").arg(name, pattern));
+    return list;
+}
+
+std::optional<FileChoice> runFileDialog(const FileDialogOptions& o, QFileDialog::AcceptMode mode) {
+    QFileDialog dlg(activeParent(), o.title, o.initialDir);
+    const QStringList filters = nameFilters(o);
+    dlg.setNameFilters(filters);
+    if (o.filterIndex >= 1 && o.filterIndex <= filters.size())
+        dlg.selectNameFilter(filters.at(o.filterIndex - 1));
+    dlg.setAcceptMode(mode);
+    dlg.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                    : QFileDialog::AnyFile);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dlg.setDefaultSuffix(o.defaultExt);
+    if (!o.fileName.contains(QLatin1Char('*')))
+        dlg.selectFile(o.fileName);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return std::nullopt;
+    return FileChoice{QFileInfo(dlg.selectedFiles().first()).absoluteFilePath(),
+                      int(filters.indexOf(dlg.selectedNameFilter())) + 1};
+}
+
+} // namespace
+
+void QtDialogs::showMessage(const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, AppInfo::title(), text, QMessageBox::Ok, activeParent());
+    box.exec();
+}
+
+int QtDialogs::messageDlg(const QString& text, MsgType type, int buttons) {
+    QMessageBox box(iconOf(type), msgTypeCaption(type), text, QMessageBox::NoButton,
+                    activeParent());
+    struct Spec {
+        int flag;
+        QString caption;
+        QMessageBox::ButtonRole role;
+        int result;
+    };
+    const Spec specs[] = {{mbYes, QStringLiteral("&Sim"), QMessageBox::YesRole, mrYes},
+                          {mbNo, QStringLiteral("&Não"), QMessageBox::NoRole, mrNo},
+                          {mbOK, QStringLiteral("OK"), QMessageBox::AcceptRole, mrOk},
+                          {mbCancel, QStringLiteral("Cancelar"), QMessageBox::RejectRole, mrCancel}};
+    QList<QPair<QAbstractButton*, int>> made;
+    for (const Spec& s : specs)
+        if (buttons & s.flag)
+            made.append({box.addButton(s.caption, s.role), s.result});
+    // Esc answers Cancel, else No, else OK.
+    for (int wanted : {mrCancel, mrNo, mrOk})
+        for (const auto& [button, result] : made)
+            if (result == wanted && !box.escapeButton())
+                box.setEscapeButton(button);
+    if (!made.isEmpty())
+        box.setDefaultButton(qobject_cast<QPushButton*>(made.first().first));
+    box.exec();
+    for (const auto& [button, result] : made)
+        if (box.clickedButton() == button)
+            return result;
+    return mrCancel;
+}
+
+void QtDialogs::showError(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, AppInfo::title(), text, QMessageBox::Ok,
+                    activeParent());
+    box.exec();
+}
+
+QString QtDialogs::inputBox(const QString& caption, const QString& prompt,
+                            const QString& defaultValue) {
+    InputBox box(caption, prompt, defaultValue, activeParent());
+    return box.exec() == QDialog::Accepted ? box.value() : QString();
+}
+
+std::optional<FileChoice> QtDialogs::openFile(const FileDialogOptions& options) {
+    return runFileDialog(options, QFileDialog::AcceptOpen);
+}
+
+std::optional<FileChoice> QtDialogs::saveFile(const FileDialogOptions& options) {
+    return runFileDialog(options, QFileDialog::AcceptSave);
+}
+
+int QtDialogs::exec(QDialog& dialog) { return dialog.exec(); }

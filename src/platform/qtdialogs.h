@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/dialogs.h"
+
+// The Dialogs seam on real Qt windows.
+class QtDialogs : public Dialogs {
+public:
+    void showMessage(const QString& text) override;
+    int messageDlg(const QString& text, MsgType type, int buttons) override;
+    void showError(const QString& text) override;
+    QString inputBox(const QString& caption, const QString& prompt,
+                     const QString& defaultValue) override;
+    std::optional<FileChoice> openFile(const FileDialogOptions& options) override;
+    std::optional<FileChoice> saveFile(const FileDialogOptions& options) override;
+    int exec(QDialog& dialog) override;
+};

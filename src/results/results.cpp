@@ -1,0 +1,1 @@
+// Query execution, the result grid, the structure view and the export command.

@@ -1,0 +1,5 @@
+#include "sessions/tfrmloggerenciador.h"
+
+TfrmlogGerenciador::TfrmlogGerenciador(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmlogGerenciador"));
+}

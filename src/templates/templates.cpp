@@ -1,0 +1,1 @@
+// The SQL template catalogue.
