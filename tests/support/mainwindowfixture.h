@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/tfmain.h"
+#include "support/scripteddialogs.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+class Tfrmlogin;
+
+// A shown main window as start-up makes it (with the login dialog and the
+// window references set), the scripted Dialogs installed, and the
+// executable's folder pointed at a private temporary folder.
+class MainWindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds and shows the window; SetUp calls it with no arguments unless a
+    // test calls it first through startWith().
+    void startWith(const QStringList& arguments);
+
+    TFMain& main() { return *m_main; }
+    ScriptedDialogs& dlg() { return *m_dialogs; }
+    QString exeDir() const { return m_exeDir.path(); }
+
+    // Lets timers and posted events run for the given time.
+    static void pump(int ms = 0);
+
+private:
+    QTemporaryDir m_exeDir;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<TFMain> m_main;
+    std::unique_ptr<Tfrmlogin> m_login;
+    bool m_started = false;
+};
