@@ -1,1 +1,0 @@
-// The SQL template catalogue.
