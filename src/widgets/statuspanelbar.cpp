@@ -44,8 +44,10 @@ void StatusPanelBar::setPanelText(int index, const QString& text) {
 }
 
 void StatusPanelBar::refreshDateTime() {
-    const QString now =
-        QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+    const QLocale locale = QLocale::system();
+    const QString now = locale.toString(QDateTime::currentDateTime(),
+                                        locale.dateFormat(QLocale::ShortFormat) +
+                                            QStringLiteral(" hh:mm"));
     for (int i : m_dateTimePanels)
         m_labels[i]->setText(now);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/tfmain.h"
+#include "connection/tfrmlogin.h"
 #include "support/scripteddialogs.h"
 
 #include <QStringList>
@@ -8,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-class Tfrmlogin;
+
 
 // A shown main window as start-up makes it (with the login dialog and the
 // window references set), the scripted Dialogs installed, and the

@@ -1,0 +1,151 @@
+// Start-up of the main window: the first tab, the command-line file, the
+// status bar and the design of the window.
+#include "editor/editortabs.h"
+#include "support/mainwindowfixture.h"
+#include "support/qtprinters.h"
+#include "widgets/bevelpanel.h"
+#include "widgets/clickablelabel.h"
+#include "widgets/dbnavigator.h"
+#include "widgets/sqleditor.h"
+#include "widgets/statuspanelbar.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+class StartUp : public MainWindowFixture {
+protected:
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        const QString path = QDir(exeDir()).filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    QString firstCaption() { return main().Pages->tabText(0); }
+};
+
+} // namespace
+
+TEST_F(StartUp, WithoutArgumentsOneEmptyTabAndOnlyLabelsInTheStatusBar) {
+    startWith({});
+    EXPECT_EQ(main().windowTitle(), QStringLiteral("Zelmar Vantelo"));
+    ASSERT_EQ(main().Pages->count(), 1);
+    EXPECT_EQ(firstCaption(), QStringLiteral("SQL_1"));
+    EXPECT_EQ(main().Pages->widget(0)->objectName(), QStringLiteral("SQL_1"));
+    ASSERT_NE(main().currentEditor(), nullptr);
+    EXPECT_TRUE(main().currentEditor()->text().isEmpty());
+    EXPECT_TRUE(main().currentEditor()->hasFocus());
+    EXPECT_TRUE(main().Timer3->isActive());
+    EXPECT_TRUE(main().Timer1->isActive());
+    EXPECT_FALSE(main().Timer2->isActive());
+
+    const QStringList texts = {QStringLiteral("Data/Hora:"), QString(), QStringLiteral("Banco:"), QString(),
+                               QStringLiteral("Servidor:"), QString(), QStringLiteral("Usuário:"), QString()};
+    ASSERT_EQ(main().StatusBar1->panelCount(), 8);
+    for (int i : {0, 2, 3, 4, 5, 6, 7})
+        EXPECT_EQ(main().StatusBar1->panelText(i), texts[i]) << "panel " << i;
+    EXPECT_FALSE(main().StatusBar1->panelText(1).isEmpty()); // the date and time
+    EXPECT_EQ(main().StatusBar1->panel(7)->toolTip(), QStringLiteral("Usuário Logado"));
+    EXPECT_TRUE(dlg().asked().isEmpty());
+}
+
+TEST_F(StartUp, OneFileArgumentLoadsTheFileAndCaptionsTheTabWithTheJoinedName) {
+    const QString path = writeFile(QStringLiteral("consulta.sql"), "select *\nfrom zm_cli\r\n");
+    startWith({path});
+    EXPECT_EQ(firstCaption(), path + QLatin1Char(' '));
+    EXPECT_EQ(main().currentEditor()->text(), QStringLiteral("select *\r\nfrom zm_cli\r\n"));
+    EXPECT_FALSE(main().currentEditor()->isModified());
+    EXPECT_EQ(main().Pages->widget(0)->objectName(), QStringLiteral("SQL_1"));
+}
+
+TEST_F(StartUp, AnUnquotedPathWithBlanksIsJoinedFromItsArguments) {
+    const QString path = writeFile(QStringLiteral("minha consulta de clientes.sql"), "select 1");
+    startWith(path.split(QLatin1Char(' ')));
+    EXPECT_EQ(firstCaption(), path + QLatin1Char(' '));
+    EXPECT_EQ(main().currentEditor()->text(), QStringLiteral("select 1"));
+}
+
+TEST_F(StartUp, AMissingFileIsIgnoredSilently) {
+    startWith({QDir(exeDir()).filePath(QStringLiteral("nao-existe.sql"))});
+    EXPECT_EQ(firstCaption(), QStringLiteral("SQL_1"));
+    EXPECT_TRUE(main().currentEditor()->text().isEmpty());
+    EXPECT_TRUE(dlg().asked().isEmpty());
+}
+
+TEST_F(StartUp, ToolbarButtonsShowPicturesTipsAndNoCaptions) {
+    startWith({});
+    const struct {
+        const char* name;
+        int left;
+        int picture;
+        const char* tip;
+    } buttons[] = {
+        {"btConnection", 1, 9, "Conectar/Reconectar ao Banco de Dados.(F6)"},
+        {"btTransaction", 27, 1, "Transação.(F7)"},
+        {"btRollback", 53, 3, "Rollback. (Ctrl+R)"},
+        {"btExec", 81, 4, "Executar. (Ctrl+E)"},
+        {"btReqLive", 107, 6,
+         "Permitir manutenção dos dados. Não funciona para Views e seleções com mais de uma tabela ! (F5)"},
+        {"btNovo", 135, 5, "Nova pasta SQL. (Ctrl+N)"},
+        {"btGrava", 200, 7, "Gravar Query atual. (CTRL+S)"},
+        {"btfechar", 227, 0, "Fechar Guia. (F4)"},
+        {"btselecionartudo", 254, 12, "Selecionar Tudo. (Ctrl+A)"},
+        {"btLocalizar", 280, 14, "Localizar. (Ctrl+F)"},
+        {"btSubstituir", 306, 15, "Substituir. (Ctrl+U)"},
+        {"btcatap", 331, 13, "Gerenciador de Conexões. (Ctrl+T)"},
+        {"btajuda", 356, 16, "Ajuda. (F1)"},
+    };
+    for (const auto& b : buttons) {
+        QToolButton* button = main().button(QLatin1String(b.name));
+        ASSERT_NE(button, nullptr) << b.name;
+        EXPECT_EQ(button->x(), b.left) << b.name;
+        EXPECT_EQ(button->height(), 24) << b.name;
+        EXPECT_EQ(button->property("imageIndex").toInt(), b.picture) << b.name;
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(b.tip)) << b.name;
+        EXPECT_TRUE(button->text().isEmpty()) << b.name;
+    }
+    EXPECT_EQ(main().button(QStringLiteral("btGrava"))->width(), 26);
+    EXPECT_FALSE(main().button(QStringLiteral("btTransaction"))->isChecked());
+    EXPECT_EQ(main().button(QStringLiteral("btabrir"))->toolTip(), QStringLiteral("Abrir Query.(CTRL+O)"));
+    EXPECT_EQ(main().button(QStringLiteral("btabrir"))->popupMode(), QToolButton::MenuButtonPopup);
+    EXPECT_FALSE(main().btExport->isEnabled());
+    EXPECT_EQ(main().btExport->property("imageIndex").toInt(), 10);
+}
+
+TEST_F(StartUp, LayoutTopToBottomAtTheDesignSizes) {
+    startWith({});
+    EXPECT_EQ(main().Panel3->height(), 199);
+    EXPECT_EQ(main().LayoutPanel1->height(), 29);
+    EXPECT_EQ(main().Panel5->height(), 6);
+    EXPECT_EQ(main().Panel2->height(), 26);
+    EXPECT_EQ(main().StatusBar1->height(), 20);
+    EXPECT_LT(main().Panel3->y(), main().Panel2->y());
+    EXPECT_LT(main().Panel2->y(), main().Dados->y());
+    EXPECT_LT(main().Dados->y(), main().StatusBar1->y());
+    EXPECT_EQ(main().Dados->currentWidget(), main().pgDados);
+    EXPECT_EQ(main().Dados->tabText(0), QStringLiteral("Dados"));
+    EXPECT_EQ(main().Dados->tabText(1), QStringLiteral("Estrutura"));
+    EXPECT_EQ(main().lbRequest->x(), 334);
+    EXPECT_FALSE(main().lbRequest->isVisible());
+    EXPECT_EQ(main().lblTimer->text(), QStringLiteral("Timer"));
+    EXPECT_FALSE(main().lblTimer->isVisible());
+
+    DBNavigator* nav = main().DBNavigator1;
+    EXPECT_EQ(nav->width(), 325);
+    EXPECT_EQ(nav->button(DBNavigator::nbPriorPage)->toolTip(), QStringLiteral("Move backward 10 records"));
+    EXPECT_EQ(nav->button(DBNavigator::nbGotoBookmark)->toolTip(), QStringLiteral("Go back to saved bookmark"));
+    for (int i = 0; i < DBNavigator::nbCount; ++i) {
+        QToolButton* b = nav->button(DBNavigator::Button(i));
+        EXPECT_FALSE(b->isEnabled()) << i; // no dataset open
+        EXPECT_EQ(b->size(), QSize(25, 25));
+        EXPECT_TRUE(b->autoRepeat());
+        EXPECT_EQ(b->autoRepeatDelay(), 500);
+        EXPECT_EQ(b->autoRepeatInterval(), 100);
+    }
+}

@@ -1,0 +1,170 @@
+// Editor tabs through the main window's handlers and keys.
+#include "editor/editortabs.h"
+#include "support/mainwindowfixture.h"
+#include "support/qtprinters.h"
+#include "widgets/sqleditor.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+class Tabs : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        startWith({});
+    }
+    QStringList captions() {
+        QStringList out;
+        for (int i = 0; i < main().Pages->count(); ++i)
+            out << main().Pages->tabText(i);
+        return out;
+    }
+    QString active() { return main().Pages->tabText(main().Pages->currentIndex()); }
+    SqlEditor* editorAt(int i) { return EditorTabs::editorOf(main().Pages->widget(i)); }
+    int glyph() { return main().button(QStringLiteral("btGrava"))->property("imageIndex").toInt(); }
+    void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), m);
+        pump();
+    }
+};
+
+} // namespace
+
+TEST_F(Tabs, GeneratedNamesNeverRepeatAndNewTabsGoLast) {
+    main().btNovoClick();
+    main().btNovoClick();
+    EXPECT_EQ(captions(), (QStringList{"SQL_1", "SQL_2", "SQL_3"}));
+    main().btfecharClick(); // SQL_3
+    main().Pages->setCurrentIndex(0);
+    key(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(captions(), (QStringList{"SQL_1", "SQL_2", "SQL_4"}));
+    EXPECT_EQ(active(), QStringLiteral("SQL_4"));
+    EXPECT_EQ(main().currentEditor(), editorAt(2));
+    EXPECT_TRUE(editorAt(2)->hasFocus());
+    EXPECT_EQ(editorAt(2)->Tag, -1);
+}
+
+TEST_F(Tabs, TheOnlyTabCannotBeClosedByButtonKeyOrMenu) {
+    main().currentEditor()->setPlainText(QStringLiteral("select 1"));
+    QTest::mouseClick(main().button(QStringLiteral("btfechar")), Qt::LeftButton);
+    key(Qt::Key_F4);
+    main().PopupMenu3->findChild<QAction*>(QStringLiteral("FecharGuia1"))->trigger();
+    pump();
+    EXPECT_EQ(captions(), QStringList{"SQL_1"});
+    EXPECT_EQ(main().currentEditor()->text(), QStringLiteral("select 1"));
+    EXPECT_TRUE(dlg().asked().isEmpty());
+}
+
+TEST_F(Tabs, ClosingPicksTheRightNeighbourOrTheLeftOneForTheLastTab) {
+    main().btNovoClick();
+    main().btNovoClick();
+    main().btNovoClick(); // SQL_1..SQL_4
+    main().Pages->setCurrentIndex(1);
+    editorAt(1)->setPlainText(QStringLiteral("modified, discarded without a question"));
+    key(Qt::Key_F4);
+    EXPECT_EQ(captions(), (QStringList{"SQL_1", "SQL_3", "SQL_4"}));
+    EXPECT_EQ(active(), QStringLiteral("SQL_3"));
+    EXPECT_EQ(main().currentEditor(), editorAt(1));
+    EXPECT_TRUE(editorAt(1)->hasFocus());
+
+    main().Pages->setCurrentIndex(2);
+    QTest::mouseClick(main().button(QStringLiteral("btfechar")), Qt::LeftButton);
+    EXPECT_EQ(captions(), (QStringList{"SQL_1", "SQL_3"}));
+    EXPECT_EQ(active(), QStringLiteral("SQL_3"));
+    EXPECT_EQ(main().currentEditor(), editorAt(1));
+    EXPECT_EQ(main().currentEditor()->Tag, -1);
+    EXPECT_TRUE(dlg().asked().isEmpty());
+}
+
+TEST_F(Tabs, ClickingATabMovesTheCurrentEditor) {
+    main().btNovoClick();
+    editorAt(0)->Tag = 2;
+    QTabBar* bar = main().Pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    EXPECT_EQ(main().currentEditor(), editorAt(0));
+    EXPECT_EQ(editorAt(0)->Tag, -1);
+}
+
+TEST_F(Tabs, SaveIndicatorFollowsTheCurrentEditor) {
+    main().Timer3->stop(); // ticks driven by the test
+    auto tick = [this] { main().Timer3Timer(); };
+    SqlEditor* e = main().currentEditor();
+    tick();
+    EXPECT_EQ(glyph(), 7);
+    EXPECT_EQ(e->Tag, 0);
+    e->setPlainText(QStringLiteral("  \r\n\t "));
+    tick();
+    EXPECT_EQ(e->Tag, 0); // blanks and line breaks are blank
+    e->setPlainText(QStringLiteral("  x"));
+    tick();
+    EXPECT_EQ(glyph(), 8);
+    EXPECT_EQ(e->Tag, 1);
+    tick();
+    EXPECT_EQ(e->Tag, 2);
+    e->clear();
+    tick();
+    EXPECT_EQ(glyph(), 7);
+    EXPECT_EQ(e->Tag, 0);
+
+    // A tab that holds text shows the blank glyph for one tick, then the text glyph.
+    e->setPlainText(QStringLiteral("select 1"));
+    main().btNovoClick();
+    tick();
+    main().Pages->setCurrentIndex(0);
+    tick();
+    EXPECT_EQ(glyph(), 7);
+    tick();
+    EXPECT_EQ(glyph(), 8);
+}
+
+TEST_F(Tabs, TypingIsSeenByTheRunningTimerWithinATick) {
+    QTest::keyClicks(main().currentEditor(), QStringLiteral("s"));
+    pump(250);
+    EXPECT_EQ(glyph(), 8);
+    QTest::keyClick(main().currentEditor(), Qt::Key_Backspace);
+    pump(250);
+    EXPECT_EQ(glyph(), 7);
+}
+
+TEST_F(Tabs, SelectAllSelectsTheCurrentEditorAndLeavesTheFocus) {
+    main().currentEditor()->setPlainText(QStringLiteral("select *\nfrom zm_cli"));
+    main().gd_dados->setFocus();
+    pump();
+    key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(main().gd_dados->hasFocus());
+    EXPECT_EQ(main().currentEditor()->textCursor().selectedText().size(), 20);
+
+    main().currentEditor()->moveCursor(QTextCursor::End);
+    QTest::mouseClick(main().button(QStringLiteral("btselecionartudo")), Qt::LeftButton);
+    EXPECT_TRUE(main().currentEditor()->textCursor().hasSelection());
+}
+
+TEST_F(Tabs, TabMenuRepeatsCloseAndNew) {
+    QAction* nova = main().PopupMenu3->findChild<QAction*>(QStringLiteral("NovaGuia1"));
+    ASSERT_NE(nova, nullptr);
+    EXPECT_EQ(nova->text(), QStringLiteral("&Nova Guia"));
+    EXPECT_EQ(nova->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    nova->trigger();
+    EXPECT_EQ(captions(), (QStringList{"SQL_1", "SQL_2"}));
+    QAction* fechar = main().PopupMenu3->findChild<QAction*>(QStringLiteral("FecharGuia1"));
+    EXPECT_EQ(fechar->text(), QStringLiteral("&Fechar Guia"));
+    fechar->trigger();
+    EXPECT_EQ(captions(), QStringList{"SQL_1"});
+}
+
+TEST_F(Tabs, EditorLooksAsDesigned) {
+    SqlEditor* e = main().currentEditor();
+    EXPECT_EQ(e->font().family(), QStringLiteral("Courier New"));
+    EXPECT_EQ(e->font().pointSize(), 10);
+    EXPECT_EQ(e->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_TRUE(e->tabChangesFocus());
+    EXPECT_EQ(e->palette().color(QPalette::Base), e->palette().color(QPalette::ToolTipBase));
+}
