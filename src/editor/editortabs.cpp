@@ -32,6 +32,7 @@ void EditorTabs::btNovoClick() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(editor);
     editor->installEventFilter(m_keyHandler);
+    editor->show(); // now, not on the next loop pass, so it can take the focus
 
     m_current = editor;
     editor->setFocus();
