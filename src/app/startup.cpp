@@ -2,6 +2,7 @@
 
 #include "app/tfmain.h"
 #include "app/tfrmespera.h"
+#include "app/version.h"
 #include "app/windowrefs.h"
 #include "connection/tfrmlogin.h"
 #include "platform/appinfo.h"
@@ -30,13 +31,13 @@ void centre(QWidget* w) {
 int runVantelo(QApplication& app) {
     substituteFonts();
 
+    initIdentity(); // also the application's title
     frmEspera = new TfrmEspera;
     centre(frmEspera);
     frmEspera->show();
     frmEspera->repaint();
     QApplication::processEvents();
 
-    AppInfo::setTitle(QStringLiteral("Vantelo"));
     QStringList arguments = app.arguments();
     arguments.removeFirst();
     FMain = new TFMain(arguments);

@@ -56,7 +56,8 @@ void TFMain::buildLayout() {
 
     zmSplitter1 = new TzmSplitter(this);
     zmSplitter1->setObjectName(QStringLiteral("zmSplitter1"));
-    zmSplitter1->setResized(Panel3, kPanel3Height);
+    zmSplitter1->setAlign(TzmSplitter::alTop); // resizes and collapses Panel3 above it
+    zmSplitter1->setMinSize(kPanel3Height);
 
     buildResultBar();
     buildResultPages();
