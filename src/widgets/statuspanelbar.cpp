@@ -46,7 +46,7 @@ void StatusPanelBar::setPanelText(int index, const QString& text) {
 void StatusPanelBar::refreshDateTime() {
     const QLocale locale = QLocale::system();
     const QString now = locale.toString(QDateTime::currentDateTime(),
-                                        locale.dateFormat(QLocale::ShortFormat) +
+                                        locale.dateFormat(QLocale::NarrowFormat) +
                                             QStringLiteral(" hh:mm"));
     for (int i : m_dateTimePanels)
         m_labels[i]->setText(now);
