@@ -44,10 +44,12 @@ void StatusPanelBar::setPanelText(int index, const QString& text) {
 }
 
 void StatusPanelBar::refreshDateTime() {
+    // A numeric short date, so date and time fit the panel.
     const QLocale locale = QLocale::system();
-    const QString now = locale.toString(QDateTime::currentDateTime(),
-                                        locale.dateFormat(QLocale::NarrowFormat) +
-                                            QStringLiteral(" hh:mm"));
+    QString date = locale.dateFormat(QLocale::NarrowFormat);
+    if (date.contains(QLatin1String("MMM")))
+        date = QStringLiteral("dd/MM/yy");
+    const QString now = locale.toString(QDateTime::currentDateTime(), date + QStringLiteral(" hh:mm"));
     for (int i : m_dateTimePanels)
         m_labels[i]->setText(now);
 }
