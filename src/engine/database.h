@@ -1,12 +1,75 @@
 #pragma once
 
+#include "engine/driver.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
-// One connection to an alias of the engine.
+class Query;
+class Session;
+
+// One connection to an alias of the engine. Parameters are lines
+// "SERVER NAME=", "USER NAME=", "PASSWORD=" merged over the alias's keys.
 class Database : public QObject {
     Q_OBJECT
 public:
-    explicit Database(QObject* parent = nullptr) : QObject(parent) {}
+    explicit Database(QObject* parent = nullptr);
+    ~Database() override;
+
+    QString DatabaseName() const { return m_databaseName; }
+    void setDatabaseName(const QString& name) { m_databaseName = name; }
+    QString AliasName() const { return m_aliasName; }
+    void setAliasName(const QString& alias);
+    QStringList& Params() { return m_params; }
+    const QStringList& Params() const { return m_params; }
+    void setParams(const QStringList& params) { m_params = params; }
+    // The engine never asks for a login itself; the flag is kept for callers.
+    bool LoginPrompt() const { return m_loginPrompt; }
+    void setLoginPrompt(bool prompt) { m_loginPrompt = prompt; }
+    TTransIsolation TransIsolation() const { return m_isolation; }
+    void setTransIsolation(TTransIsolation level) { m_isolation = level; }
+
+    bool Connected() const;
+    // Opening raises EngineError with the server's message (never the password).
+    void setConnected(bool connected);
+    void Open() { setConnected(true); }
+    void Close() { setConnected(false); }
+
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const;
+
+    // The alias's DRIVER, once connected (PostgreSQL, SQLITE, ODBC, ORACLE).
+    QString driverName() const { return m_driverName; }
+    // The session aliases are resolved in; the default one unless set.
+    void setSession(Session* session) { m_session = session; }
+
+    // The database with this DatabaseName, for queries bound by name.
+    static Database* findByName(const QString& name);
+
+    // For queries: the open driver connection, opening it first when closed.
+    DriverConnection& connection();
+
+signals:
+    void connectedChanged(bool connected);
+
+private:
+    friend class Query;
+    QString param(const QString& name) const;
+    void attach(Query* q) { m_queries.append(q); }
+    void detach(Query* q) { m_queries.removeAll(q); }
+
+    QString m_databaseName;
+    QString m_aliasName;
+    QStringList m_params;
+    bool m_loginPrompt = false;
+    TTransIsolation m_isolation = tiReadCommitted;
+    QString m_driverName;
+    Session* m_session = nullptr;
+    std::unique_ptr<DriverConnection> m_connection;
+    QList<Query*> m_queries;
 };

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// One alias: its name and its keys (upper-case, in the file's order).
+struct Alias {
+    QString name;
+    QList<QPair<QString, QString>> keys;
+
+    QString value(const QString& key) const;
+    QString driverName() const { return value(QStringLiteral("DRIVER")); }
+};
+
+// The aliases the support team configures: an INI file with one section per
+// alias, read once, in the file's order.
+class AliasStore {
+public:
+    // The file named by VANTELO_ALIASES, else aliases.ini in the user's
+    // configuration folder (vantelo/aliases.ini).
+    static QString defaultPath();
+    // Reads the file; without one, the store holds the built-in DEMO alias.
+    static AliasStore load(const QString& path);
+    static AliasStore parse(const QString& text);
+    static Alias demoAlias();
+
+    const QList<Alias>& aliases() const { return m_aliases; }
+    // Alias names compare without regard to the case of ASCII letters.
+    const Alias* find(const QString& name) const;
+
+private:
+    QList<Alias> m_aliases;
+};

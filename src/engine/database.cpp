@@ -1,0 +1,123 @@
+#include "engine/database.h"
+
+#include "engine/demodatabase.h"
+#include "engine/engineerror.h"
+#include "engine/pgdriver.h"
+#include "engine/qtsqldriver.h"
+#include "engine/query.h"
+#include "engine/session.h"
+#include "platform/textcase.h"
+
+namespace {
+QList<Database*>& registry() {
+    static QList<Database*> all;
+    return all;
+}
+} // namespace
+
+QString ConnectSettings::key(const QString& name) const {
+    for (const auto& [k, v] : aliasKeys)
+        if (k == name)
+            return v;
+    return {};
+}
+
+Database::Database(QObject* parent) : QObject(parent) { registry().append(this); }
+
+Database::~Database() {
+    registry().removeAll(this);
+    for (Query* q : m_queries)
+        q->databaseGone();
+    m_connection.reset();
+}
+
+Database* Database::findByName(const QString& name) {
+    for (Database* d : registry())
+        if (TextCase::asciiEquals(d->DatabaseName(), name))
+            return d;
+    return nullptr;
+}
+
+void Database::setAliasName(const QString& alias) {
+    if (alias != m_aliasName && Connected())
+        Close();
+    m_aliasName = alias;
+}
+
+QString Database::param(const QString& name) const {
+    for (const QString& line : m_params) {
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq >= 0 && TextCase::asciiEquals(line.left(eq).trimmed(), name))
+            return line.mid(eq + 1);
+    }
+    return {};
+}
+
+bool Database::Connected() const { return m_connection && m_connection->isOpen(); }
+
+void Database::setConnected(bool connected) {
+    if (!connected) {
+        if (!m_connection)
+            return;
+        for (Query* q : m_queries)
+            q->Close();
+        m_connection.reset();
+        emit connectedChanged(false);
+        return;
+    }
+    if (Connected())
+        return;
+    const Session& session = m_session ? *m_session : Session::defaultSession();
+    const Alias& alias = session.alias(m_aliasName);
+    ConnectSettings s;
+    s.aliasName = alias.name;
+    s.driverName = alias.driverName();
+    s.aliasKeys = alias.keys;
+    s.serverName = param(QStringLiteral("SERVER NAME"));
+    s.userName = param(QStringLiteral("USER NAME"));
+    s.password = param(QStringLiteral("PASSWORD"));
+    const QString seed = s.key(QStringLiteral("CREATE FROM"));
+    if (!seed.isEmpty())
+        DemoDatabase::ensureCreated(s.key(QStringLiteral("PATH")), seed);
+
+    std::unique_ptr<DriverConnection> c;
+    if (s.driverName == u"PostgreSQL")
+        c = std::make_unique<PgConnection>();
+    else if (s.driverName == u"SQLITE" || s.driverName == u"ODBC" || s.driverName == u"ORACLE")
+        c = std::make_unique<QtSqlConnection>();
+    else
+        throw EngineError(QStringLiteral("Alias %1 has an unknown driver \"%2\".")
+                              .arg(alias.name, s.driverName));
+    c->open(s);
+    m_connection = std::move(c);
+    m_driverName = s.driverName;
+    emit connectedChanged(true);
+}
+
+DriverConnection& Database::connection() {
+    if (!Connected())
+        Open();
+    return *m_connection;
+}
+
+void Database::StartTransaction() {
+    if (!Connected())
+        throw EngineError(QStringLiteral("The database %1 is not connected.").arg(m_aliasName));
+    if (m_connection->inTransaction())
+        throw EngineError(QStringLiteral("A transaction is already active."));
+    m_connection->startTransaction(m_isolation);
+}
+
+void Database::Commit() {
+    if (!Connected())
+        throw EngineError(QStringLiteral("The database %1 is not connected.").arg(m_aliasName));
+    m_connection->commit();
+}
+
+void Database::Rollback() {
+    if (!Connected())
+        throw EngineError(QStringLiteral("The database %1 is not connected.").arg(m_aliasName));
+    m_connection->rollback();
+}
+
+bool Database::InTransaction() const { return Connected() && m_connection->inTransaction(); }

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "engine/fieldtype.h"
+#include "engine/rowstore.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+enum TTransIsolation { tiDirtyRead, tiReadCommitted, tiRepeatableRead };
+
+// What a driver needs to open a connection: the alias's keys merged with the
+// database's parameters.
+struct ConnectSettings {
+    QString aliasName;
+    QString driverName;            // PostgreSQL, SQLITE, ODBC, ORACLE
+    QList<QPair<QString, QString>> aliasKeys; // upper-case keys, file order
+    QString serverName;
+    QString userName;
+    QString password;
+
+    QString key(const QString& name) const;
+};
+
+// One column of an open result.
+struct ColumnInfo {
+    QString name;
+    FieldShape shape;
+    unsigned tableOid = 0;   // PostgreSQL: the base table, 0 for computed columns
+    int tableColumn = 0;     // PostgreSQL: attribute number in that table
+};
+
+// A table that a live result writes to.
+struct TableMeta {
+    bool exists = false;
+    bool isBaseTable = false;
+    QString qualifiedName;       // quoted, ready for SQL
+    QStringList columns;         // in table order
+    QList<int> columnNumbers;    // PostgreSQL attribute numbers of columns
+    QStringList primaryKey;      // empty when the server reports none
+    unsigned oid = 0;
+};
+
+// A parameter of a parameterised statement, in canonical text (raw bytes for
+// binary types), or null.
+struct Param {
+    std::optional<QByteArray> value;
+    TFieldType type = ftString;
+};
+
+// An open result streamed from the server. Rows go straight into a RowStore.
+class Cursor {
+public:
+    virtual ~Cursor() = default;
+    virtual const QList<ColumnInfo>& columns() const = 0;
+    // Appends up to maxRows rows (all remaining when maxRows < 0); returns how many.
+    virtual int fetch(int maxRows, RowStore& into) = 0;
+    virtual bool atEnd() const = 0;
+
+    // Called by the connection before another statement runs on it; the
+    // owner then fetches the rest (or closes the cursor).
+    void setDrainHandler(std::function<void()> handler) { m_drain = std::move(handler); }
+    void requestDrain() {
+        if (m_drain && !atEnd())
+            m_drain();
+    }
+
+private:
+    std::function<void()> m_drain;
+};
+
+// A driver's connection. Every failure raises EngineError with the server's text.
+class DriverConnection {
+public:
+    virtual ~DriverConnection() = default;
+    virtual void open(const ConnectSettings& settings) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    virtual void startTransaction(TTransIsolation isolation) = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool inTransaction() const = 0;
+
+    virtual std::unique_ptr<Cursor> openCursor(const QString& sql) = 0;
+    // A statement without result; returns the rows affected (-1 when unknown).
+    virtual qint64 execute(const QString& sql) = 0;
+    // A parameterised statement; rows it returns (RETURNING) are appended to
+    // returned when given.
+    virtual qint64 executeParams(const QString& sql, const QList<Param>& params,
+                                 RowStore* returned) = 0;
+    virtual QString placeholder(int index) const = 0; // 1-based
+    virtual QString quoteIdentifier(const QString& name) const = 0;
+    virtual bool supportsReturning() const { return false; }
+    virtual bool releasesSavepoints() const { return true; }
+
+    virtual TableMeta describeTable(const QString& tableText, unsigned oid) = 0;
+
+    // Cursors still streaming on this connection; drained before other statements.
+    void registerCursor(Cursor* c) { m_cursors.append(c); }
+    void unregisterCursor(Cursor* c) { m_cursors.removeAll(c); }
+
+protected:
+    void drainOthers(const Cursor* except = nullptr) {
+        const auto open = m_cursors;
+        for (Cursor* c : open)
+            if (c != except)
+                c->requestDrain();
+    }
+
+private:
+    QList<Cursor*> m_cursors;
+};
+
+// Removes a password from a message before it goes anywhere.
+QString withoutSecret(QString message, const QString& secret);

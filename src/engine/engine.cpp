@@ -1,2 +1,0 @@
-#include "engine/database.h"
-#include "engine/query.h"

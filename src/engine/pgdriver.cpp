@@ -1,0 +1,377 @@
+#include "engine/pgdriver.h"
+
+#include "engine/engineerror.h"
+
+#include <libpq-fe.h>
+
+#include <vector>
+
+namespace {
+
+QString errorText(const char* message) { return QString::fromUtf8(message).trimmed(); }
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return 0;
+}
+
+// bytea arrives in hex ("\x0a0b"); the store keeps the raw bytes.
+void decodeBytea(const char* text, int length, QByteArray& out) {
+    out.clear();
+    if (length >= 2 && text[0] == '\\' && text[1] == 'x') {
+        out.resize((length - 2) / 2);
+        for (int i = 0; i < out.size(); ++i)
+            out[i] = char(hexValue(text[2 + 2 * i]) << 4 | hexValue(text[3 + 2 * i]));
+        return;
+    }
+    size_t n = 0;
+    unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &n);
+    out = QByteArray(reinterpret_cast<const char*>(raw), qsizetype(n));
+    PQfreemem(raw);
+}
+
+// Copies the rows of a result into the store; bytea columns are decoded.
+void storeRows(PGresult* res, const std::vector<bool>& binary, RowStore& into) {
+    const int cols = PQnfields(res);
+    std::vector<CellRef> cells(static_cast<size_t>(cols));
+    std::vector<QByteArray> decoded(static_cast<size_t>(cols));
+    for (int r = 0, n = PQntuples(res); r < n; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            if (PQgetisnull(res, r, c)) {
+                cells[size_t(c)] = CellRef::null();
+            } else if (binary[size_t(c)]) {
+                decodeBytea(PQgetvalue(res, r, c), PQgetlength(res, r, c), decoded[size_t(c)]);
+                cells[size_t(c)] = CellRef::of(decoded[size_t(c)]);
+            } else {
+                cells[size_t(c)] = {PQgetvalue(res, r, c), PQgetlength(res, r, c), false};
+            }
+        }
+        into.appendRow(cells.data());
+    }
+}
+
+std::vector<bool> binaryColumns(PGresult* res) {
+    std::vector<bool> b(size_t(PQnfields(res)));
+    for (int c = 0; c < PQnfields(res); ++c)
+        b[size_t(c)] = PQftype(res, c) == 17;
+    return b;
+}
+
+} // namespace
+
+// A SELECT in single-row mode. Rows not yet read stay in the socket, so the
+// memory grows only with what was fetched.
+class PgCursor : public Cursor {
+public:
+    PgCursor(PgConnection& conn, PGresult* first) : m_conn(conn), m_pending(first) {
+        for (int c = 0; c < PQnfields(first); ++c) {
+            ColumnInfo col;
+            col.name = QString::fromUtf8(PQfname(first, c));
+            col.shape = pgFieldShape(PQftype(first, c), PQfmod(first, c));
+            col.tableOid = PQftable(first, c);
+            col.tableColumn = PQftablecol(first, c);
+            m_columns.append(col);
+        }
+        m_binary = binaryColumns(first);
+        if (PQresultStatus(first) == PGRES_TUPLES_OK)
+            finish();
+        m_conn.registerCursor(this);
+    }
+
+    ~PgCursor() override {
+        m_conn.unregisterCursor(this);
+        if (!m_end)
+            discard();
+        if (m_pending)
+            PQclear(m_pending);
+    }
+
+    const QList<ColumnInfo>& columns() const override { return m_columns; }
+    bool atEnd() const override { return m_end && !m_pending; }
+
+    int fetch(int maxRows, RowStore& into) override {
+        int got = 0;
+        while (maxRows < 0 || got < maxRows) {
+            PGresult* res = m_pending ? m_pending : next();
+            m_pending = nullptr;
+            if (!res)
+                break;
+            const ExecStatusType st = PQresultStatus(res);
+            if (st == PGRES_SINGLE_TUPLE) {
+                storeRows(res, m_binary, into);
+                ++got;
+                PQclear(res);
+            } else if (st == PGRES_TUPLES_OK) {
+                storeRows(res, m_binary, into); // empty in single-row mode
+                PQclear(res);
+                finish();
+            } else {
+                const QString msg = errorText(PQresultErrorMessage(res));
+                PQclear(res);
+                finish();
+                throw EngineError(msg);
+            }
+        }
+        return got;
+    }
+
+private:
+    PGresult* next() {
+        if (m_end)
+            return nullptr;
+        return PQgetResult(m_conn.handle());
+    }
+
+    // Reads the results up to the end of the statement.
+    void finish() {
+        if (m_end)
+            return;
+        while (PGresult* r = PQgetResult(m_conn.handle()))
+            PQclear(r);
+        m_end = true;
+        m_conn.cursorFinished();
+    }
+
+    // Drops the rows not read: outside a transaction the statement is
+    // cancelled; inside one a cancel would abort the transaction, so the
+    // rest is read and thrown away.
+    void discard() {
+        if (!m_conn.m_txBeforeStream) {
+            if (PGcancel* cancel = PQgetCancel(m_conn.handle())) {
+                char err[256];
+                PQcancel(cancel, err, sizeof err);
+                PQfreeCancel(cancel);
+            }
+        }
+        finish();
+    }
+
+    PgConnection& m_conn;
+    PGresult* m_pending = nullptr;
+    QList<ColumnInfo> m_columns;
+    std::vector<bool> m_binary;
+    bool m_end = false;
+};
+
+PgConnection::~PgConnection() { close(); }
+
+void PgConnection::open(const ConnectSettings& s) {
+    close();
+    QString database = s.key(QStringLiteral("DATABASE"));
+    // The login fills SERVER NAME with the alias itself; only an alias without
+    // a database takes it as the database name.
+    if (database.isEmpty())
+        database = s.serverName;
+    QString user = s.userName.isEmpty() ? s.key(QStringLiteral("USER")) : s.userName;
+    const QList<QPair<QByteArray, QByteArray>> values = {
+        {"host", s.key(QStringLiteral("HOST")).toUtf8()},
+        {"port", s.key(QStringLiteral("PORT")).toUtf8()},
+        {"dbname", database.toUtf8()},
+        {"user", user.toUtf8()},
+        {"password", s.password.toUtf8()},
+        {"sslmode", s.key(QStringLiteral("SSLMODE")).toUtf8()},
+        {"connect_timeout", "15"},
+        {"client_encoding", "UTF8"},
+        {"application_name", "Vantelo"},
+    };
+    std::vector<const char*> keys, vals;
+    for (const auto& [k, v] : values) {
+        if (v.isEmpty())
+            continue;
+        keys.push_back(k.constData());
+        vals.push_back(v.constData());
+    }
+    keys.push_back(nullptr);
+    vals.push_back(nullptr);
+    m_conn = PQconnectdbParams(keys.data(), vals.data(), 0);
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        const QString msg = withoutSecret(errorText(PQerrorMessage(m_conn)), s.password);
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        throw EngineError(msg);
+    }
+    m_password = s.password;
+    // Dates in ISO order and floats in their shortest exact form, whatever the
+    // server's defaults.
+    PQclear(check(PQexec(m_conn, "SET DateStyle = ISO, YMD; SET extra_float_digits = 1; "
+                                 "SET IntervalStyle = postgres")));
+}
+
+void PgConnection::close() {
+    if (m_conn)
+        PQfinish(m_conn);
+    m_conn = nullptr;
+    m_password.clear();
+    m_streaming = false;
+}
+
+bool PgConnection::isOpen() const { return m_conn && PQstatus(m_conn) == CONNECTION_OK; }
+
+PGresult* PgConnection::check(PGresult* res) {
+    const ExecStatusType st = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY)
+        return res;
+    const QString msg = res ? errorText(PQresultErrorMessage(res)) : errorText(PQerrorMessage(m_conn));
+    if (res)
+        PQclear(res);
+    throw EngineError(withoutSecret(msg.isEmpty() ? errorText(PQerrorMessage(m_conn)) : msg,
+                                    m_password));
+}
+
+void PgConnection::startTransaction(TTransIsolation isolation) {
+    // READ UNCOMMITTED is the lowest level the server accepts (it reads as
+    // READ COMMITTED).
+    static const char* levels[] = {"READ UNCOMMITTED", "READ COMMITTED", "REPEATABLE READ"};
+    execute(QStringLiteral("BEGIN ISOLATION LEVEL %1").arg(QLatin1String(levels[isolation])));
+}
+
+void PgConnection::commit() { execute(QStringLiteral("COMMIT")); }
+void PgConnection::rollback() { execute(QStringLiteral("ROLLBACK")); }
+
+bool PgConnection::inTransaction() const {
+    if (!m_conn)
+        return false;
+    switch (PQtransactionStatus(m_conn)) {
+    case PQTRANS_INTRANS: case PQTRANS_INERROR: return true;
+    case PQTRANS_ACTIVE: return m_txBeforeStream;
+    default: return false;
+    }
+}
+
+void PgConnection::cursorStarted() {
+    m_txBeforeStream = PQtransactionStatus(m_conn) != PQTRANS_IDLE;
+    m_streaming = true;
+}
+
+void PgConnection::cursorFinished() { m_streaming = false; }
+
+std::unique_ptr<Cursor> PgConnection::openCursor(const QString& sql) {
+    drainOthers();
+    const QByteArray text = sql.toUtf8();
+    cursorStarted();
+    if (!PQsendQueryParams(m_conn, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)) {
+        m_streaming = false;
+        throw EngineError(errorText(PQerrorMessage(m_conn)));
+    }
+    PQsetSingleRowMode(m_conn);
+    PGresult* first = PQgetResult(m_conn);
+    const ExecStatusType st = first ? PQresultStatus(first) : PGRES_FATAL_ERROR;
+    if (st != PGRES_SINGLE_TUPLE && st != PGRES_TUPLES_OK) {
+        const QString msg = first ? errorText(PQresultErrorMessage(first))
+                                  : errorText(PQerrorMessage(m_conn));
+        if (first)
+            PQclear(first);
+        while (PGresult* r = PQgetResult(m_conn))
+            PQclear(r);
+        m_streaming = false;
+        if (st == PGRES_COMMAND_OK)
+            throw EngineError(QStringLiteral("The statement returned no result set."));
+        throw EngineError(msg);
+    }
+    return std::make_unique<PgCursor>(*this, first);
+}
+
+qint64 PgConnection::execute(const QString& sql) {
+    drainOthers();
+    PGresult* res = check(PQexec(m_conn, sql.toUtf8().constData()));
+    const char* tuples = PQcmdTuples(res);
+    const qint64 n = *tuples ? QByteArray(tuples).toLongLong() : -1;
+    PQclear(res);
+    return n;
+}
+
+qint64 PgConnection::executeParams(const QString& sql, const QList<Param>& params,
+                                   RowStore* returned) {
+    drainOthers();
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+    QList<QByteArray> hold;
+    for (const Param& p : params) {
+        if (!p.value) {
+            values.push_back(nullptr);
+            lengths.push_back(0);
+            formats.push_back(0);
+            continue;
+        }
+        hold.append(*p.value);
+        values.push_back(hold.last().constData());
+        lengths.push_back(int(hold.last().size()));
+        formats.push_back(isBinaryType(p.type) ? 1 : 0);
+    }
+    PGresult* res = check(PQexecParams(m_conn, sql.toUtf8().constData(), int(params.size()),
+                                       nullptr, values.data(), lengths.data(), formats.data(), 0));
+    const char* tuples = PQcmdTuples(res);
+    const qint64 n = *tuples ? QByteArray(tuples).toLongLong() : -1;
+    if (returned && PQresultStatus(res) == PGRES_TUPLES_OK)
+        storeRows(res, binaryColumns(res), *returned);
+    PQclear(res);
+    return n;
+}
+
+QString PgConnection::placeholder(int index) const { return QStringLiteral("$%1").arg(index); }
+
+QString PgConnection::quoteIdentifier(const QString& name) const {
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QList<QStringList> PgConnection::queryRows(const QString& sql, const QStringList& params) {
+    drainOthers();
+    std::vector<QByteArray> hold;
+    for (const QString& p : params)
+        hold.push_back(p.toUtf8());
+    std::vector<const char*> values;
+    for (const auto& h : hold)
+        values.push_back(h.constData());
+    PGresult* res = check(PQexecParams(m_conn, sql.toUtf8().constData(), int(values.size()),
+                                       nullptr, values.data(), nullptr, nullptr, 0));
+    QList<QStringList> out;
+    for (int r = 0; r < PQntuples(res); ++r) {
+        QStringList row;
+        for (int c = 0; c < PQnfields(res); ++c)
+            row.append(QString::fromUtf8(PQgetvalue(res, r, c)));
+        out.append(row);
+    }
+    PQclear(res);
+    return out;
+}
+
+TableMeta PgConnection::describeTable(const QString& tableText, unsigned oid) {
+    TableMeta meta;
+    if (oid == 0) {
+        const auto r = queryRows(QStringLiteral("SELECT to_regclass($1)::oid"), {tableText});
+        oid = r.isEmpty() ? 0 : r[0][0].toUInt();
+    }
+    if (oid == 0)
+        return meta;
+    const QString o = QString::number(oid);
+    const auto cls = queryRows(
+        QStringLiteral("SELECT relkind, oid::regclass::text FROM pg_class WHERE oid = $1"), {o});
+    if (cls.isEmpty())
+        return meta;
+    meta.exists = true;
+    meta.oid = oid;
+    meta.isBaseTable = cls[0][0] == u"r" || cls[0][0] == u"p";
+    meta.qualifiedName = cls[0][1];
+    for (const auto& row : queryRows(QStringLiteral("SELECT attname, attnum FROM pg_attribute "
+                                                    "WHERE attrelid = $1 AND attnum > 0 AND NOT "
+                                                    "attisdropped ORDER BY attnum"),
+                                     {o})) {
+        meta.columns.append(row[0]);
+        meta.columnNumbers.append(row[1].toInt());
+    }
+    for (const auto& row : queryRows(
+             QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON "
+                            "a.attrelid = i.indrelid AND a.attnum = ANY(i.indkey) WHERE "
+                            "i.indrelid = $1 AND i.indisprimary ORDER BY "
+                            "array_position(i.indkey::int2[], a.attnum)"),
+             {o}))
+        meta.primaryKey.append(row[0]);
+    return meta;
+}

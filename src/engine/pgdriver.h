@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/driver.h"
+
+struct pg_conn;
+struct pg_result;
+
+// PostgreSQL straight on libpq: values stay in the server's text form (exact
+// numerics, microsecond timestamps, padded chars) and rows are streamed one by
+// one as they arrive (single-row mode).
+class PgConnection : public DriverConnection {
+public:
+    PgConnection() = default;
+    ~PgConnection() override;
+
+    void open(const ConnectSettings& settings) override;
+    void close() override;
+    bool isOpen() const override;
+
+    void startTransaction(TTransIsolation isolation) override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+
+    std::unique_ptr<Cursor> openCursor(const QString& sql) override;
+    qint64 execute(const QString& sql) override;
+    qint64 executeParams(const QString& sql, const QList<Param>& params,
+                         RowStore* returned) override;
+    QString placeholder(int index) const override;
+    QString quoteIdentifier(const QString& name) const override;
+    bool supportsReturning() const override { return true; }
+
+    TableMeta describeTable(const QString& tableText, unsigned oid) override;
+
+    pg_conn* handle() const { return m_conn; }
+    // Raises the error of a failed result (and clears it); returns it otherwise.
+    pg_result* check(pg_result* result);
+
+private:
+    friend class PgCursor;
+    QList<QStringList> queryRows(const QString& sql, const QStringList& params);
+    void cursorStarted();
+    void cursorFinished();
+
+    pg_conn* m_conn = nullptr;
+    QString m_password;
+    bool m_streaming = false;
+    bool m_txBeforeStream = false;
+};

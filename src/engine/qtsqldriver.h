@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/driver.h"
+
+#include <QSqlDatabase>
+
+// SQLite, ODBC and Oracle through Qt SQL, each on a connection of its own name.
+class QtSqlConnection : public DriverConnection {
+public:
+    QtSqlConnection() = default;
+    ~QtSqlConnection() override;
+
+    void open(const ConnectSettings& settings) override;
+    void close() override;
+    bool isOpen() const override;
+
+    void startTransaction(TTransIsolation isolation) override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override { return m_inTransaction; }
+
+    std::unique_ptr<Cursor> openCursor(const QString& sql) override;
+    qint64 execute(const QString& sql) override;
+    qint64 executeParams(const QString& sql, const QList<Param>& params,
+                         RowStore* returned) override;
+    QString placeholder(int index) const override;
+    QString quoteIdentifier(const QString& name) const override;
+    bool releasesSavepoints() const override { return !m_oracle; }
+
+    TableMeta describeTable(const QString& tableText, unsigned oid) override;
+
+    // The ODBC connection string for an alias (user and password braced).
+    static QString odbcConnectionString(const ConnectSettings& s, bool oracle);
+    bool isSqlite() const { return m_sqlite; }
+
+private:
+    QSqlDatabase database() const;
+    [[noreturn]] void fail(const class QSqlError& error) const;
+
+    QString m_name;
+    QString m_password;
+    bool m_sqlite = false;
+    bool m_oracle = false;
+    bool m_inTransaction = false;
+};

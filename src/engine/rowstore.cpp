@@ -1,0 +1,107 @@
+#include "engine/rowstore.h"
+
+#include <cstring>
+
+namespace {
+constexpr size_t chunkSize = 1 << 20;
+
+void putLength(std::vector<unsigned char>& out, uint32_t v) {
+    while (v >= 0x80) {
+        out.push_back(static_cast<unsigned char>(v | 0x80));
+        v >>= 7;
+    }
+    out.push_back(static_cast<unsigned char>(v));
+}
+
+uint32_t getLength(const unsigned char*& p) {
+    uint32_t v = 0;
+    int shift = 0;
+    while (*p & 0x80) {
+        v |= uint32_t(*p++ & 0x7f) << shift;
+        shift += 7;
+    }
+    v |= uint32_t(*p++) << shift;
+    return v;
+}
+
+size_t encodedSize(const CellRef* cells, int n) {
+    size_t total = 0;
+    for (int i = 0; i < n; ++i)
+        total += 5 + (cells[i].isNull ? 0 : size_t(cells[i].length));
+    return total;
+}
+} // namespace
+
+RowStore::RowStore(int columnCount) { reset(columnCount); }
+
+void RowStore::reset(int columnCount) {
+    m_columns = columnCount;
+    m_index.clear();
+    m_index.shrink_to_fit();
+    m_chunks.clear();
+    m_bytes = 0;
+}
+
+RowStore::Location RowStore::store(const CellRef* cells) {
+    const size_t worst = encodedSize(cells, m_columns);
+    if (m_chunks.empty() || m_chunks.back().size() + worst > m_chunks.back().capacity()) {
+        m_chunks.emplace_back();
+        m_chunks.back().reserve(worst > chunkSize ? worst : chunkSize);
+    }
+    auto& chunk = m_chunks.back();
+    const Location loc{uint32_t(m_chunks.size() - 1), uint32_t(chunk.size())};
+    for (int i = 0; i < m_columns; ++i) {
+        const CellRef& c = cells[i];
+        putLength(chunk, c.isNull ? 0 : uint32_t(c.length) + 1);
+        if (!c.isNull && c.length > 0) {
+            const size_t at = chunk.size();
+            chunk.resize(at + size_t(c.length));
+            std::memcpy(chunk.data() + at, c.data, size_t(c.length));
+        }
+    }
+    m_bytes += qint64(chunk.size() - loc.offset) + qint64(sizeof(Location));
+    return loc;
+}
+
+void RowStore::appendRow(const CellRef* cells) { m_index.push_back(store(cells)); }
+
+void RowStore::insertRow(int row, const CellRef* cells) {
+    const Location loc = store(cells);
+    m_index.insert(m_index.begin() + row, loc);
+}
+
+void RowStore::replaceRow(int row, const CellRef* cells) { m_index[size_t(row)] = store(cells); }
+
+void RowStore::removeRow(int row) { m_index.erase(m_index.begin() + row); }
+
+const unsigned char* RowStore::rowStart(int row) const {
+    const Location& loc = m_index[size_t(row)];
+    return m_chunks[loc.chunk].data() + loc.offset;
+}
+
+const unsigned char* RowStore::seek(int row, int column, uint32_t& length) const {
+    const unsigned char* p = rowStart(row);
+    for (int i = 0;; ++i) {
+        const uint32_t len = getLength(p);
+        if (i == column) {
+            length = len;
+            return p;
+        }
+        if (len > 1)
+            p += len - 1;
+    }
+}
+
+bool RowStore::isNull(int row, int column) const {
+    uint32_t len = 0;
+    seek(row, column, len);
+    return len == 0;
+}
+
+QByteArrayView RowStore::cell(int row, int column) const {
+    uint32_t len = 0;
+    const unsigned char* p = seek(row, column, len);
+    if (len <= 1)
+        return {};
+    return QByteArrayView(reinterpret_cast<const char*>(p), qsizetype(len - 1));
+}

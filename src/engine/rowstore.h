@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <cstdint>
+#include <vector>
+
+// One cell handed to the store: bytes in the engine's canonical text (binary
+// for blobs), or null.
+struct CellRef {
+    const char* data = nullptr;
+    int length = 0;
+    bool isNull = true;
+
+    static CellRef null() { return {}; }
+    static CellRef of(const QByteArray& b) { return {b.constData(), int(b.size()), false}; }
+};
+
+// Rows of a result kept compactly: each row is one run of bytes in a large
+// arena (per cell a length, 0 meaning null, then the bytes), addressed
+// through one 8-byte index entry. Rows can be inserted, replaced and removed.
+class RowStore {
+public:
+    explicit RowStore(int columnCount = 0);
+
+    void reset(int columnCount);
+    int columnCount() const { return m_columns; }
+    int rowCount() const { return int(m_index.size()); }
+
+    void appendRow(const CellRef* cells);
+    void insertRow(int row, const CellRef* cells);
+    void replaceRow(int row, const CellRef* cells);
+    void removeRow(int row);
+
+    bool isNull(int row, int column) const;
+    // Bytes of a cell (empty for null); valid until the store changes.
+    QByteArrayView cell(int row, int column) const;
+
+    // Bytes held by rows, for memory accounting.
+    qint64 bytesUsed() const { return m_bytes; }
+
+private:
+    struct Location {
+        uint32_t chunk;
+        uint32_t offset;
+    };
+    Location store(const CellRef* cells);
+    const unsigned char* rowStart(int row) const;
+    const unsigned char* seek(int row, int column, uint32_t& length) const;
+
+    int m_columns = 0;
+    std::vector<Location> m_index;
+    std::vector<std::vector<unsigned char>> m_chunks;
+    qint64 m_bytes = 0;
+};

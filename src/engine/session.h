@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/aliasstore.h"
+
+#include <QStringList>
+
+// The engine's session: the alias store, read once.
+class Session {
+public:
+    explicit Session(AliasStore store) : m_store(std::move(store)) {}
+
+    // The default session, reading AliasStore::defaultPath() on first use.
+    static Session& defaultSession();
+    // Drops the default session so the next use reads the store again (tests).
+    static void resetDefault();
+
+    QStringList GetAliasNames() const;
+    // Raises EngineError naming the alias when it does not exist.
+    QString GetAliasDriverName(const QString& aliasName) const;
+    const Alias& alias(const QString& aliasName) const;
+
+private:
+    AliasStore m_store;
+};
