@@ -2,6 +2,7 @@
 
 #include "app/tfrmsobre.h"
 #include "app/windowrefs.h"
+#include "connection/tfrmlogin.h"
 #include "editor/editortabs.h"
 #include "editor/sqlfileformat.h"
 #include "engine/database.h"
@@ -11,9 +12,11 @@
 #include "platform/errors.h"
 #include "sessions/tfrmgerenciador.h"
 #include "sessions/tfrmloggerenciador.h"
+#include "templates/templatemenu.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/imagelist.h"
 #include "widgets/sqleditor.h"
+#include "widgets/statuspanelbar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,6 +50,11 @@ TFMain::TFMain(const QStringList& arguments, QWidget* parent)
     buildTimers();
     m_tabs = new EditorTabs(
         Pages, this, [this](int entry) { setButtonGlyph(button(QStringLiteral("btGrava")), entry); },
+        this);
+    // The kind is read from the login dialog each time, as it may change.
+    m_templates = new TemplateMenu(
+        PopupMenu1, button(QStringLiteral("btabrir")),
+        {*m_tabs, *StatusBar1, [] { return frmlogin ? frmlogin->databaseKind() : int(kindOracle); }},
         this);
     qApp->installEventFilter(this);
     resize(639, 447);
@@ -277,4 +285,4 @@ void TFMain::btLocalizarClick() {}
 void TFMain::btSubstituirClick() {}
 void TFMain::btClipboardClick() {}
 void TFMain::btOrdenaClick() {}
-void TFMain::PopupMenu1Popup() {}
+void TFMain::PopupMenu1Popup() { m_templates->PopupMenu1Popup(); }

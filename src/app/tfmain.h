@@ -21,6 +21,7 @@ class QTimer;
 class QToolButton;
 class Query;
 class SqlEditor;
+class TemplateMenu;
 class StatusPanelBar;
 class TzmSplitter;
 
@@ -86,6 +87,7 @@ public:
     QToolButton* button(const QString& name) const { return m_buttons.value(name); }
     QAction* action(const QString& name) const { return m_actions.value(name); }
     EditorTabs* editorTabs() const { return m_tabs; }
+    TemplateMenu* templateMenu() const { return m_templates; }
     SqlEditor* currentEditor() const;
     QTabWidget* Pages = nullptr;
     QWidget* Panel3 = nullptr;
@@ -139,6 +141,7 @@ private:
     QHash<QString, QToolButton*> m_buttons;
     QHash<QString, QAction*> m_actions;
     EditorTabs* m_tabs = nullptr;
+    TemplateMenu* m_templates = nullptr;
     Query* m_query = nullptr;
     bool m_shown = false;
 };

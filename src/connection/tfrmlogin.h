@@ -11,6 +11,8 @@ class Tfrmlogin : public QDialog, public KindSource {
 public:
     explicit Tfrmlogin(QWidget* parent = nullptr);
     int databaseKind() const override { return m_kind; }
+    // Chooses the item of the kind radio group rgTipoBanco.
+    void setDatabaseKind(int kind) { m_kind = kind; }
 
 private:
     int m_kind = kindOracle;
