@@ -4,6 +4,8 @@
 #include "app/windowrefs.h"
 #include "connection/tfrmlogin.h"
 #include "editor/editortabs.h"
+#include "editor/findreplace.h"
+#include "editor/sqlfiles.h"
 #include "editor/sqlfileformat.h"
 #include "engine/database.h"
 #include "engine/query.h"
@@ -136,7 +138,7 @@ void TFMain::closeEvent(QCloseEvent* event) {
 
 void TFMain::FormCloseQuery(bool& canClose) { canClose = true; }
 
-void TFMain::FormClose() {}
+void TFMain::FormClose() { sqlFiles().FormClose(); }
 
 // --- Keyboard ---------------------------------------------------------------
 
@@ -278,11 +280,26 @@ void TFMain::btConnectionClick() {}
 void TFMain::btTransactionClick() {}
 void TFMain::btRollbackClick() {}
 void TFMain::btExecClick() {}
-void TFMain::btGravaClick() {}
-void TFMain::btabrirClick() {}
+void TFMain::btGravaClick() { sqlFiles().btGravaClick(); }
+void TFMain::btabrirClick() {
+    button(QStringLiteral("btabrir"))->setDown(true); // the template menu releases it
+    sqlFiles().btabrirClick();
+}
 void TFMain::btExportClick() {}
-void TFMain::btLocalizarClick() {}
-void TFMain::btSubstituirClick() {}
+void TFMain::btLocalizarClick() { findReplace().btLocalizarClick(); }
+void TFMain::btSubstituirClick() { findReplace().btSubstituirClick(); }
+
+SqlFiles& TFMain::sqlFiles() {
+    if (!m_sqlFiles)
+        m_sqlFiles = std::make_unique<SqlFiles>(*m_tabs, m_lastFolder);
+    return *m_sqlFiles;
+}
+
+FindReplace& TFMain::findReplace() {
+    if (!m_findReplace)
+        m_findReplace = new FindReplace(*m_tabs, this, this);
+    return *m_findReplace;
+}
 void TFMain::btClipboardClick() {}
 void TFMain::btOrdenaClick() {}
 void TFMain::PopupMenu1Popup() { m_templates->PopupMenu1Popup(); }

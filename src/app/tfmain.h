@@ -1,14 +1,18 @@
 #pragma once
 
+#include "editor/lastfolder.h"
+
 #include <QHash>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 
 class BevelPanel;
 class ClickableLabel;
 class DBNavigator;
 class Database;
 class EditorTabs;
+class FindReplace;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -21,6 +25,7 @@ class QTimer;
 class QToolButton;
 class Query;
 class SqlEditor;
+class SqlFiles;
 class TemplateMenu;
 class StatusPanelBar;
 class TzmSplitter;
@@ -87,6 +92,9 @@ public:
     QToolButton* button(const QString& name) const { return m_buttons.value(name); }
     QAction* action(const QString& name) const { return m_actions.value(name); }
     EditorTabs* editorTabs() const { return m_tabs; }
+    // The folder shared by the open, save and export dialogs.
+    LastFolder& lastFolder() { return m_lastFolder; }
+    FindReplace& findReplace();
     TemplateMenu* templateMenu() const { return m_templates; }
     SqlEditor* currentEditor() const;
     QTabWidget* Pages = nullptr;
@@ -144,4 +152,8 @@ private:
     TemplateMenu* m_templates = nullptr;
     Query* m_query = nullptr;
     bool m_shown = false;
+    SqlFiles& sqlFiles();
+    LastFolder m_lastFolder;
+    std::unique_ptr<SqlFiles> m_sqlFiles;
+    FindReplace* m_findReplace = nullptr;
 };

@@ -6,6 +6,8 @@
 #include "platform/trimming.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 
 QString SqlFileFormat::decode(const QByteArray& bytes) {
     const qsizetype nul = bytes.indexOf('\0');
@@ -57,4 +59,31 @@ QString SqlFileFormat::read(const QString& path) {
     if (file.error() != QFileDevice::NoError)
         throw AppError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
     return decode(bytes);
+}
+
+void SqlFileFormat::write(const QString& path, const QString& text) {
+    const QString name = FileNames::effective(path);
+    if (QFileInfo(name).isDir())
+        throw AppError(QStringLiteral("Cannot create file \"%1\". Is a directory").arg(path));
+    // Unbuffered, so that a short write (a full disk) is seen here: a
+    // buffered one only fails in the flush at commit, which reports success.
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+    const QByteArray bytes = encode(text);
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            throw AppError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+        done += n;
+    }
+    if (!file.commit())
+        throw AppError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+}
+
+qsizetype SqlFileFormat::firstUnencodable(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!Cp1252::canEncode(QString(text[i])))
+            return i;
+    return -1;
 }

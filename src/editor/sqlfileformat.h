@@ -18,4 +18,15 @@ QByteArray encode(const QString& text);
 // AppError naming the file and the system's reason.
 QString read(const QString& path);
 
+// Writes editor text to a file in the on-disk form. The bytes go to a
+// temporary file beside it that replaces the file only when complete, so a
+// failed write leaves nothing half-written under the name. A failure raises
+// an AppError naming the file and the system's reason.
+void write(const QString& path, const QString& text);
+
+// Index of the first character the code page has no byte for, or -1. Such
+// characters would be written as '?'.
+qsizetype firstUnencodable(const QString& text);
+
+
 } // namespace SqlFileFormat

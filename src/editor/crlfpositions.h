@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class QPlainTextEdit;
+
+// Search positions are counted in the editor's text as the program sees it,
+// where every line break is CR LF (two characters); the editor's document
+// counts one. This is the one place that converts between the two.
+namespace CrlfPositions {
+
+// The editor position of a 0-based index into crlfText (the editor's text
+// with CR LF breaks).
+int toEditor(const QString& crlfText, qsizetype index);
+
+// Selects length characters of crlfText from start in the editor, leaving
+// the cursor at the end of the selection.
+void select(QPlainTextEdit& editor, const QString& crlfText, qsizetype start, qsizetype length);
+
+} // namespace CrlfPositions

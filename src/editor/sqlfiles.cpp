@@ -1,0 +1,130 @@
+#include "editor/sqlfiles.h"
+
+#include "editor/editortabs.h"
+#include "editor/lastfolder.h"
+#include "editor/sqlfileformat.h"
+#include "platform/errors.h"
+#include "platform/filenames.h"
+#include "platform/textcase.h"
+#include "platform/trimming.h"
+#include "widgets/sqleditor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTabWidget>
+
+SqlFiles::SqlFiles(EditorTabs& tabs, LastFolder& lastFolder)
+    : m_tabs(tabs), m_lastFolder(lastFolder) {}
+
+bool SqlFiles::hasFile(const QString& caption) {
+    return !TextCase::asciiStartsWith(caption, QStringLiteral("SQL_"));
+}
+
+QString SqlFiles::backupName(const QString& path) {
+    const QFileInfo info(FileNames::effective(path));
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    QString backup = (dot < 0 ? name : name.left(dot)) + QStringLiteral(".BAK");
+    if (TextCase::asciiEquals(backup, name))
+        backup = name + QStringLiteral(".BAK");
+    return QDir::toNativeSeparators(info.dir().filePath(backup));
+}
+
+FileDialogOptions SqlFiles::dialogOptions(const QString& title) {
+    FileDialogOptions o;
+    o.title = title;
+    o.filters = {{QStringLiteral("Arquivos SQL"), QStringLiteral("*.sql")},
+                 {QStringLiteral("Arquivos Texto"), QStringLiteral("*.txt")},
+                 {QStringLiteral("Todos os Arquivos"), QStringLiteral("*.*")}};
+    o.filterIndex = 1;
+    o.defaultExt = QStringLiteral("sql");
+    return o;
+}
+
+// The editor can hold characters that a Windows-1252 file cannot; writing
+// them as '?' would lose them without a word, so the user decides.
+bool SqlFiles::confirmEncodable(const QString& text) const {
+    const qsizetype at = SqlFileFormat::firstUnencodable(text);
+    if (at < 0)
+        return true;
+    const int line = int(text.left(at).count(QLatin1Char('\n'))) + 1;
+    const QString question =
+        QStringLiteral("O texto contém caracteres que não existem no padrão Windows-1252 "
+                       "(o primeiro é \"%1\", na linha %2). Eles serão gravados como \"?\". "
+                       "Deseja gravar assim mesmo?")
+            .arg(text.mid(at, text[at].isHighSurrogate() ? 2 : 1))
+            .arg(line);
+    return dialogs().messageDlg(question, MsgType::Confirmation, mbYes | mbNo) == mrYes;
+}
+
+void SqlFiles::keepBackup(const QString& path) {
+    const QString backup = backupName(path);
+    QFile::remove(backup); // an older backup goes; failing to remove it is not an error
+    if (!QFile(FileNames::effective(path)).rename(backup))
+        throw AppError(QStringLiteral("Não foi possível criar o arquivo de backup."));
+}
+
+void SqlFiles::btGravaClick() {
+    SqlEditor* editor = m_tabs.currentEditor();
+    QWidget* tab = m_tabs.currentTab();
+    const QString text = Trimming::trimControl(editor->text());
+    if (text.isEmpty() || !confirmEncodable(text))
+        return;
+
+    FileDialogOptions options = dialogOptions(QStringLiteral("Salvar SQL como"));
+    const QString caption = m_tabs.tabCaption(tab);
+    options.fileName = hasFile(caption) ? caption : caption + QStringLiteral(".sql");
+    options.initialDir = m_lastFolder.initialDir();
+    const auto choice = dialogs().saveFile(options);
+    if (!choice)
+        return;
+    const QString path = QDir::toNativeSeparators(choice->path);
+    m_lastFolder.followFile(path);
+
+    const QFileInfo target(FileNames::effective(path));
+    if (!target.exists() || target.isDir()) { // a folder is refused by the write
+        SqlFileFormat::write(path, text);
+        m_tabs.setTabCaption(tab, path);
+        return;
+    }
+    const QString question = QStringLiteral("Deseja substituir o arquivo ") + path + QStringLiteral(" ?");
+    if (dialogs().messageDlg(question, MsgType::Confirmation, mbYes | mbNo) != mrYes)
+        return;
+    keepBackup(path);
+    SqlFileFormat::write(path, text);
+    editor->setModified(false);
+}
+
+void SqlFiles::btabrirClick() {
+    FileDialogOptions options = dialogOptions(QStringLiteral("Abrir SQL"));
+    options.fileName = QStringLiteral("*.sql");
+    options.initialDir = m_lastFolder.initialDir();
+    const auto choice = dialogs().openFile(options);
+    if (!choice)
+        return;
+    const QString path = QDir::toNativeSeparators(choice->path);
+    m_lastFolder.followFile(path);
+
+    const QString text = SqlFileFormat::read(path);
+    SqlEditor* editor = m_tabs.currentEditor();
+    editor->setText(text);
+    editor->setModified(false);
+    m_tabs.setTabCaption(m_tabs.currentTab(), path);
+}
+
+void SqlFiles::FormClose() {
+    QTabWidget* pages = m_tabs.pages();
+    QWidget* start = pages->currentWidget();
+    if (!start)
+        return;
+    do {
+        m_tabs.syncCurrent();
+        SqlEditor* editor = m_tabs.currentEditor();
+        if (hasFile(m_tabs.tabCaption(m_tabs.currentTab())) && !Trimming::isBlank(editor->text()) &&
+            editor->isModified())
+            btGravaClick(); // an error ends the loop, and with it the close
+        pages->setCurrentIndex((pages->currentIndex() + 1) % pages->count());
+        pages->currentWidget()->repaint();
+    } while (pages->currentWidget() != start);
+}

@@ -1,0 +1,360 @@
+// Saving, opening and the shutdown offer of SQL files, with real files in
+// temporary folders and the user's answers scripted.
+#include "editor/editortabs.h"
+#include "editor/sqlfiles.h"
+#include "platform/commandrunner.h"
+#include "support/mainwindowfixture.h"
+#include "support/qtprinters.h"
+#include "widgets/sqleditor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+const int kYes = mrYes;
+const int kNo = mrNo;
+
+class SqlFilesBase : public MainWindowFixture {
+protected:
+    SqlEditor& editor() { return *main().currentEditor(); }
+    QString caption() { return main().Pages->tabText(main().Pages->currentIndex()); }
+    // Text as the user leaves it: the modified flag set.
+    void typeText(const QString& text) {
+        editor().setText(text);
+        editor().setModified(true);
+    }
+    QString path(const QString& name) { return QDir(m_dir.path()).filePath(name); }
+    static QByteArray bytes(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    static void writeBytes(const QString& file, const QByteArray& content) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QStringList filesInDir() { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+    // Opens file into a new tab, as the user does with Ctrl+N and Ctrl+O.
+    void openInNewTab(const QString& file) {
+        main().btNovoClick();
+        dlg().choose(file);
+        main().btabrirClick();
+    }
+    void save() { runCommand([this] { main().btGravaClick(); }); }
+
+    QTemporaryDir m_dir;
+};
+
+class SqlFilesTest : public SqlFilesBase {
+protected:
+    void SetUp() override {
+        SqlFilesBase::SetUp();
+        startWith({});
+    }
+};
+
+using SqlFilesStartUp = SqlFilesBase;
+
+} // namespace
+
+TEST_F(SqlFilesTest, ABlankEditorSavesNothingAndAsksNothing) {
+    typeText(QStringLiteral(" \r\n\t \r\n"));
+    save();
+    EXPECT_TRUE(dlg().asked().isEmpty());
+    EXPECT_EQ(caption(), QStringLiteral("SQL_1"));
+}
+
+TEST_F(SqlFilesTest, TheSaveDialogProposesTheTabNameFirstInTheExecutablesFolderThenInTheLastFolder) {
+    main().btNovoClick();
+    typeText(QStringLiteral("select 1"));
+    dlg().cancelFile();
+    save();
+    ASSERT_EQ(dlg().askedOf("save").size(), 1);
+    const FileDialogOptions first = dlg().askedOf("save").at(0).file;
+    EXPECT_EQ(first.title, QStringLiteral("Salvar SQL como"));
+    EXPECT_EQ(first.fileName, QStringLiteral("SQL_2.sql"));
+    EXPECT_EQ(first.initialDir, exeDir());
+    EXPECT_EQ(first.defaultExt, QStringLiteral("sql"));
+    EXPECT_EQ(first.filterIndex, 1);
+    const QList<QPair<QString, QString>> filters = {{"Arquivos SQL", "*.sql"},
+                                                    {"Arquivos Texto", "*.txt"},
+                                                    {"Todos os Arquivos", "*.*"}};
+    EXPECT_EQ(first.filters, filters);
+    EXPECT_EQ(caption(), QStringLiteral("SQL_2")); // cancelled: nothing changed
+    EXPECT_TRUE(filesInDir().isEmpty());
+
+    // A file opened from another folder in the first tab moves every dialog there.
+    QTemporaryDir other;
+    const QString elsewhere = QDir(other.path()).filePath(QStringLiteral("clientes.sql"));
+    writeBytes(elsewhere, "select * from zm_cli\r\n");
+    main().Pages->setCurrentIndex(0);
+    dlg().choose(elsewhere);
+    main().btabrirClick();
+    const FileDialogOptions open = dlg().askedOf("open").at(0).file;
+    EXPECT_EQ(open.title, QStringLiteral("Abrir SQL"));
+    EXPECT_EQ(open.fileName, QStringLiteral("*.sql"));
+    EXPECT_EQ(open.initialDir, exeDir());
+    EXPECT_EQ(open.filters, filters);
+    EXPECT_EQ(open.defaultExt, QStringLiteral("sql"));
+    EXPECT_EQ(main().lastFolder().folder(), QDir::toNativeSeparators(other.path()));
+
+    main().Pages->setCurrentIndex(1);
+    dlg().cancelFile();
+    save();
+    const FileDialogOptions second = dlg().askedOf("save").at(1).file;
+    EXPECT_EQ(second.fileName, QStringLiteral("SQL_2.sql"));
+    EXPECT_EQ(second.initialDir, QDir::toNativeSeparators(other.path()));
+
+    // A file tab proposes its own full path.
+    main().Pages->setCurrentIndex(0);
+    dlg().cancelFile();
+    save();
+    EXPECT_EQ(dlg().askedOf("save").at(2).file.fileName, elsewhere);
+}
+
+TEST_F(SqlFilesTest, SavingToANewFileRenamesTheTabAndLeavesItModifiedSoItIsOfferedAgainAtClose) {
+    typeText(QStringLiteral("\r\n  select 1\nfrom zm_cli\r\n\r\n\r\n"));
+    const QString report = path(QStringLiteral("report.sql"));
+    dlg().choose(report);
+    save();
+    EXPECT_EQ(bytes(report), QByteArray("select 1\r\nfrom zm_cli\r\n"));
+    EXPECT_EQ(caption(), report);
+    EXPECT_EQ(main().Pages->currentWidget()->objectName(), QStringLiteral("SQL_1"));
+    EXPECT_TRUE(editor().isModified());
+    EXPECT_EQ(dlg().asked().size(), 1); // no overwrite question for a new file
+
+    dlg().cancelFile();
+    EXPECT_TRUE(main().close());
+    ASSERT_EQ(dlg().askedOf("save").size(), 2);
+    EXPECT_EQ(dlg().askedOf("save").at(1).file.fileName, report);
+}
+
+TEST_F(SqlFilesTest, OverwritingAsksThenKeepsTheOldVersionAsBak) {
+    const QString query = path(QStringLiteral("query.sql"));
+    const QString backup = path(QStringLiteral("query.BAK"));
+    writeBytes(query, "old text\r\n");
+    writeBytes(backup, "older text\r\n");
+    typeText(QStringLiteral("select 2\n\n  \n"));
+
+    // No: nothing is touched.
+    dlg().choose(query).answer(kNo);
+    save();
+    const auto asked = dlg().askedOf("messageDlg");
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].caption, QStringLiteral("Confirmação"));
+    EXPECT_EQ(asked[0].text, QStringLiteral("Deseja substituir o arquivo ") + query + QStringLiteral(" ?"));
+    EXPECT_EQ(asked[0].buttons, mbYes | mbNo);
+    EXPECT_EQ(bytes(query), QByteArray("old text\r\n"));
+    EXPECT_EQ(bytes(backup), QByteArray("older text\r\n"));
+    EXPECT_TRUE(editor().isModified());
+
+    // Yes: the old version becomes the backup, the file gets the trimmed text.
+    dlg().choose(query).answer(kYes);
+    save();
+    EXPECT_EQ(bytes(backup), QByteArray("old text\r\n"));
+    EXPECT_EQ(bytes(query), QByteArray("select 2\r\n"));
+    EXPECT_FALSE(editor().isModified());
+    EXPECT_EQ(caption(), QStringLiteral("SQL_1")); // a SQL_n tab stays without a file
+    EXPECT_TRUE(dlg().messages().isEmpty());
+
+    dlg().cancelFile();
+    save();
+    EXPECT_EQ(dlg().askedOf("save").last().file.fileName, QStringLiteral("SQL_1.sql"));
+}
+
+TEST_F(SqlFilesTest, ABakFileIsBackedUpUnderItsWholeNameAndNeverLost) {
+    EXPECT_EQ(SqlFiles::backupName(QStringLiteral("/d/query.sql")), QDir::toNativeSeparators("/d/query.BAK"));
+    EXPECT_EQ(SqlFiles::backupName(QStringLiteral("/d/query")), QDir::toNativeSeparators("/d/query.BAK"));
+    EXPECT_EQ(SqlFiles::backupName(QStringLiteral("/d/a.b.sql ")), QDir::toNativeSeparators("/d/a.b.BAK"));
+    EXPECT_EQ(SqlFiles::backupName(QStringLiteral("/d/old.bak")), QDir::toNativeSeparators("/d/old.bak.BAK"));
+    EXPECT_EQ(SqlFiles::backupName(QStringLiteral("/d/old.BAK")), QDir::toNativeSeparators("/d/old.BAK.BAK"));
+
+    const QString old = path(QStringLiteral("old.bak"));
+    writeBytes(old, "version 1\r\n");
+    for (const char* version : {"version 2", "version 3"}) {
+        typeText(QLatin1String(version));
+        dlg().choose(old).answer(kYes);
+        save();
+    }
+    EXPECT_EQ(bytes(old), QByteArray("version 3\r\n"));
+    EXPECT_EQ(bytes(old + QStringLiteral(".BAK")), QByteArray("version 2\r\n"));
+    EXPECT_TRUE(dlg().messages().isEmpty());
+}
+
+TEST_F(SqlFilesTest, OpeningReplacesTheTextWithoutAQuestionAndPressesTheOpenButton) {
+    typeText(QStringLiteral("unsaved work"));
+    const QString file = path(QStringLiteral("lido.sql"));
+    writeBytes(file, QByteArray("select\n'a\xE7\xE3o'\rfrom x\0junk", 25));
+    dlg().choose(file);
+    runCommand([this] { main().btabrirClick(); });
+    EXPECT_EQ(editor().text(), QStringLiteral("select\r\n'ação'\r\nfrom x"));
+    EXPECT_FALSE(editor().isModified());
+    EXPECT_EQ(caption(), file);
+    EXPECT_EQ(dlg().asked().size(), 1);
+    EXPECT_EQ(main().Pages->count(), 1);
+    EXPECT_TRUE(main().button(QStringLiteral("btabrir"))->isDown());
+}
+
+TEST_F(SqlFilesTest, AFileThatCannotBeReadLeavesTheEditorAsItWas) {
+    typeText(QStringLiteral("keep me"));
+    QDir(m_dir.path()).mkdir(QStringLiteral("pasta.sql"));
+    const struct {
+        QString file;
+        QString reason;
+    } cases[] = {{path(QStringLiteral("apagado.sql")), QStringLiteral("No such file or directory")},
+                 {path(QStringLiteral("pasta.sql")), QString()}};
+    for (const auto& c : cases) {
+        dlg().clear();
+        dlg().choose(c.file);
+        EXPECT_FALSE(runCommand([this] { main().btabrirClick(); }));
+        ASSERT_EQ(dlg().messages().size(), 1) << c.file.toStdString();
+        const QString shown = dlg().messages().at(0);
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("Cannot "))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QLatin1Char('"') + c.file + QLatin1Char('"'))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(c.reason)) << shown.toStdString();
+        EXPECT_EQ(editor().text(), QStringLiteral("keep me"));
+        EXPECT_TRUE(editor().isModified());
+        EXPECT_EQ(caption(), QStringLiteral("SQL_1"));
+    }
+}
+
+TEST_F(SqlFilesTest, WritingIntoAFolderThatIsGoneShowsTheErrorAndChangesNothing) {
+    typeText(QStringLiteral("select 1"));
+    const QString target = path(QStringLiteral("sumiu/novo.sql"));
+    dlg().choose(target);
+    save();
+    ASSERT_EQ(dlg().messages().size(), 1);
+    EXPECT_TRUE(dlg().messages().at(0).startsWith(QStringLiteral("Cannot create file \"") + target + "\". "))
+        << dlg().messages().at(0).toStdString();
+    EXPECT_EQ(caption(), QStringLiteral("SQL_1"));
+    EXPECT_TRUE(editor().isModified());
+}
+
+TEST_F(SqlFilesTest, AFileDeletedBeforeTheBackupIsAFailedBackupAndNothingIsWritten) {
+    // Another program deletes the file while the user reads the question.
+    class DeletingDialogs : public ScriptedDialogs {
+    public:
+        QString victim;
+        int messageDlg(const QString& text, MsgType type, int buttons) override {
+            QFile::remove(victim);
+            return ScriptedDialogs::messageDlg(text, type, buttons);
+        }
+    } deleting;
+    const QString query = path(QStringLiteral("query.sql"));
+    writeBytes(query, "old\r\n");
+    deleting.victim = query;
+    typeText(QStringLiteral("new"));
+    deleting.choose(query).answer(kYes);
+    save();
+    EXPECT_EQ(deleting.messages(), QStringList{QStringLiteral("Não foi possível criar o arquivo de backup.")});
+    EXPECT_TRUE(filesInDir().isEmpty());
+    EXPECT_TRUE(editor().isModified());
+}
+
+TEST_F(SqlFilesTest, AFailedWriteAfterTheBackupLeavesTheOldVersionInTheBakAndTheTextModified) {
+    const QString query = path(QStringLiteral("query.sql"));
+    writeBytes(query, "old\r\n");
+    typeText(QStringLiteral("a text longer than the file size limit"));
+
+    // The write runs into a file size limit, as on a full disk.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = saved;
+    tight.rlim_cur = 8;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    dlg().choose(query).answer(kYes);
+    save();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    ASSERT_EQ(dlg().messages().size(), 1);
+    EXPECT_TRUE(dlg().messages().at(0).startsWith(QStringLiteral("Cannot write file \"") + query + "\". "))
+        << dlg().messages().at(0).toStdString();
+    EXPECT_EQ(bytes(path(QStringLiteral("query.BAK"))), QByteArray("old\r\n"));
+    EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("query.BAK")}); // no half-written file
+    EXPECT_TRUE(editor().isModified());
+}
+
+TEST_F(SqlFilesTest, CharactersOutsideTheCodePageAreSavedOnlyWhenTheUserAgrees) {
+    typeText(QStringLiteral("select 1\r\nfrom x -- \u2192 ok"));
+    const QString file = path(QStringLiteral("seta.sql"));
+    dlg().answer(kNo);
+    save();
+    ASSERT_EQ(dlg().asked().size(), 1);
+    EXPECT_EQ(dlg().asked().at(0).text,
+              QStringLiteral("O texto contém caracteres que não existem no padrão Windows-1252 (o primeiro é "
+                             "\"\u2192\", na linha 2). Eles serão gravados como \"?\". Deseja gravar assim mesmo?"));
+    EXPECT_TRUE(filesInDir().isEmpty());
+
+    dlg().answer(kYes).choose(file);
+    save();
+    EXPECT_EQ(bytes(file), QByteArray("select 1\r\nfrom x -- ? ok\r\n"));
+}
+
+TEST_F(SqlFilesTest, AtCloseOnlyTheModifiedFileTabsAreOffered) {
+    const QString changed = path(QStringLiteral("changed.sql"));
+    const QString untouched = path(QStringLiteral("untouched.sql"));
+    writeBytes(changed, "select 1\r\n");
+    writeBytes(untouched, "select 2\r\n");
+    typeText(QStringLiteral("select 0 -- never saved"));
+    openInNewTab(changed);
+    typeText(QStringLiteral("select 11"));
+    openInNewTab(untouched);
+    main().Pages->setCurrentIndex(0);
+    dlg().clear();
+
+    dlg().choose(changed).answer(kYes);
+    EXPECT_TRUE(main().close());
+    ASSERT_EQ(dlg().askedOf("save").size(), 1);
+    EXPECT_EQ(dlg().askedOf("save").at(0).file.fileName, changed);
+    EXPECT_EQ(bytes(changed), QByteArray("select 11\r\n"));
+    EXPECT_EQ(bytes(path(QStringLiteral("changed.BAK"))), QByteArray("select 1\r\n"));
+    EXPECT_EQ(main().Pages->currentIndex(), 0);
+    EXPECT_FALSE(main().isVisible());
+}
+
+TEST_F(SqlFilesTest, ABackupFailureAtCloseStopsTheLoopAndKeepsTheWindowOpen) {
+    const QString first = path(QStringLiteral("first.sql"));
+    const QString second = path(QStringLiteral("second.sql"));
+    writeBytes(first, "select 1\r\n");
+    writeBytes(second, "select 2\r\n");
+    openInNewTab(first);
+    typeText(QStringLiteral("select 10"));
+    openInNewTab(second);
+    typeText(QStringLiteral("select 20"));
+    // A folder under the backup's name cannot be replaced.
+    QDir(m_dir.path()).mkpath(QStringLiteral("first.BAK/inside"));
+    main().Pages->setCurrentIndex(1);
+    dlg().clear();
+
+    dlg().choose(first).answer(kYes);
+    EXPECT_FALSE(main().close());
+    EXPECT_TRUE(main().isVisible());
+    EXPECT_EQ(dlg().messages(), QStringList{QStringLiteral("Não foi possível criar o arquivo de backup.")});
+    EXPECT_EQ(dlg().askedOf("save").size(), 1); // the second file was not visited
+    EXPECT_EQ(bytes(first), QByteArray("select 1\r\n"));
+    EXPECT_TRUE(main().currentEditor()->isModified());
+    EXPECT_EQ(main().currentEditor()->text(), QStringLiteral("select 10"));
+}
+
+// A file on the command line gives a caption that ends in a blank.
+TEST_F(SqlFilesStartUp, TheStartUpNameWithItsFinalBlankSavesOverTheSameFile) {
+    const QString file = path(QStringLiteral("inicio.sql"));
+    writeBytes(file, "select 1\r\n");
+    startWith({file});
+    ASSERT_EQ(caption(), file + QLatin1Char(' '));
+    typeText(QStringLiteral("select 2"));
+    dlg().choose(caption()).answer(kYes);
+    save();
+    EXPECT_EQ(bytes(file), QByteArray("select 2\r\n"));
+    EXPECT_EQ(bytes(path(QStringLiteral("inicio.BAK"))), QByteArray("select 1\r\n"));
+    EXPECT_EQ(filesInDir().size(), 2);
+}
