@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 QFont sansSerif(int pixelHeight, bool underline = false) {
@@ -82,6 +84,10 @@ void TfrmEspera::buildControls(const QString& picturePath) {
     placeLabel(link, 245, 215, 11);
     link->setFont(sansSerif(11, true));
     link->adjustSize();
+    // At its design place unless this system's font makes "Visite-nos em "
+    // wider than the design font did.
+    const QString visit = fcLabel->text().section(QLatin1Char('\n'), 2);
+    link->move(std::max(245, fcLabel->x() + fcLabel->fontMetrics().horizontalAdvance(visit)), 215);
     link->setCursor(Qt::PointingHandCursor);
     link->installEventFilter(this);
     connect(link, &ClickableLabel::clicked, this, [this] { runCommand([this] { linkClick(); }); });

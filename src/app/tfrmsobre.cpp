@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 QFont sansSerif(bool underline = false) {
@@ -78,7 +80,11 @@ void TfrmSobre::buildControls(const QString& picturePath) {
                        QStringLiteral("é um sistema para Automação Comercial"), 15, 206);
     Label1 = label(QStringLiteral("Label1"), QStringLiteral("Visite a nossa página: "), 15, 233);
     Label1->setWordWrap(true);
-    link = addLink(QStringLiteral("link"), Maker::webAddress(), 121, 233);
+    // At its design place unless this system's font makes the text in front
+    // of it wider than the design font did.
+    link = addLink(QStringLiteral("link"), Maker::webAddress(),
+                   std::max(121, Label1->x() + Label1->fontMetrics().horizontalAdvance(Label1->text())),
+                   233);
     // The gap of nine blanks holds the "aqui" link.
     Label2 = wrapped(QStringLiteral("Label2"),
                      QStringLiteral("Clique         para sair ou pressione a tecla Esc."), 15, 267);
