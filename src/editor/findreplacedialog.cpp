@@ -38,7 +38,7 @@ FindReplaceDialog::FindReplaceDialog(bool withReplace, QWidget* parent) : QDialo
     fields->addWidget(m_find, 0, 1);
     if (withReplace) {
         m_replace = makeField(this, "replaceText");
-        auto* replaceLabel = new QLabel(QStringLiteral("Substituir &por:"), this);
+        auto* replaceLabel = new QLabel(QStringLiteral("Substituir p&or:"), this);
         replaceLabel->setBuddy(m_replace);
         fields->addWidget(replaceLabel, 1, 0);
         fields->addWidget(m_replace, 1, 1);
@@ -55,7 +55,7 @@ FindReplaceDialog::FindReplaceDialog(bool withReplace, QWidget* parent) : QDialo
     connect(m_findNext, &QPushButton::clicked, this, &FindReplaceDialog::findNextClicked);
     if (withReplace) {
         m_replaceOne = makeButton(this, "replace", QStringLiteral("&Substituir"));
-        m_replaceAll = makeButton(this, "replaceAll", QStringLiteral("Substituir &todas"));
+        m_replaceAll = makeButton(this, "replaceAll", QStringLiteral("Substituir &tudo"));
         buttons->addWidget(m_replaceOne);
         buttons->addWidget(m_replaceAll);
         connect(m_replaceOne, &QPushButton::clicked, this, &FindReplaceDialog::replaceClicked);
