@@ -43,8 +43,8 @@ void TzmSplitterButton::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(ink);
     const QPointF c(width() / 2.0, height() / 2.0);
-    const qreal a = 3.5; // half the base of a triangle
-    const qreal b = 2;   // half its height
+    const qreal a = 4; // half the base of a triangle
+    const qreal b = 2.5; // half its height
     const QString face = text();
     QPolygonF shape;
     if (face == QLatin1String("5")) // up
