@@ -61,49 +61,53 @@ FieldShape pgFieldShape(unsigned oid, int typmod) {
 }
 
 FieldShape declaredFieldShape(const QString& declaredType) {
+    return knownDeclaredShape(declaredType).value_or(FieldShape{ftString, defaultTextSize});
+}
+
+std::optional<FieldShape> knownDeclaredShape(const QString& declaredType) {
     static const QRegularExpression re(
         QStringLiteral("^\\s*([a-z ]+?)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(declaredType);
     if (!m.hasMatch())
-        return {ftString, defaultTextSize};
+        return std::nullopt;
     const QString base = m.captured(1).toLower().simplified();
     const bool hasLen = !m.captured(2).isEmpty();
     const int len = m.captured(2).toInt();
     const int scale = m.captured(3).toInt();
     if (base == u"smallint" || base == u"int2" || base == u"tinyint")
-        return {ftSmallint, 0};
+        return FieldShape{ftSmallint, 0};
     if (base == u"int" || base == u"integer" || base == u"int4" || base == u"mediumint")
-        return {ftInteger, 0};
+        return FieldShape{ftInteger, 0};
     if (base == u"bigint" || base == u"int8")
-        return {ftLargeint, 0};
+        return FieldShape{ftLargeint, 0};
     if (base == u"numeric" || base == u"decimal" || base == u"number")
         return decimalShape(hasLen ? len : 0, scale);
     if (base == u"real" || base == u"float" || base == u"double" || base == u"double precision" ||
         base == u"float4" || base == u"float8")
-        return {ftFloat, 0};
+        return FieldShape{ftFloat, 0};
     if (base == u"money" || base == u"currency")
-        return {ftCurrency, 0};
+        return FieldShape{ftCurrency, 0};
     if (base == u"varchar" || base == u"character varying" || base == u"nvarchar" ||
         base == u"varchar2" || base == u"nvarchar2")
         return hasLen ? FieldShape{ftString, len} : FieldShape{ftMemo, 0};
     if (base == u"char" || base == u"character" || base == u"nchar" || base == u"bpchar")
-        return {ftFixedChar, hasLen ? len : 1};
+        return FieldShape{ftFixedChar, hasLen ? len : 1};
     if (base == u"text" || base == u"clob" || base == u"long" || base == u"json")
-        return {ftMemo, 0};
+        return FieldShape{ftMemo, 0};
     if (base == u"date")
-        return {ftDate, 0};
+        return FieldShape{ftDate, 0};
     if (base == u"time")
-        return {ftTime, 0};
+        return FieldShape{ftTime, 0};
     if (base == u"timestamp" || base == u"datetime")
-        return {ftDateTime, 0};
+        return FieldShape{ftDateTime, 0};
     if (base == u"boolean" || base == u"bool")
-        return {ftBoolean, 0};
+        return FieldShape{ftBoolean, 0};
     if (base == u"blob" || base == u"bytea" || base == u"binary" || base == u"varbinary")
-        return {ftBlob, 0};
+        return FieldShape{ftBlob, 0};
     if (base == u"uuid" || base == u"guid")
-        return {ftGuid, 38};
-    return {ftString, defaultTextSize};
+        return FieldShape{ftGuid, 38};
+    return std::nullopt;
 }
 
 FieldShape odbcFieldShape(int sqlType, int columnSize, int decimalDigits) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // The engine's field data types, in the engine's numbering (0 to 37).
 enum TFieldType {
@@ -26,6 +27,8 @@ struct FieldShape {
 FieldShape pgFieldShape(unsigned oid, int typmod);
 // A declared SQL type as SQLite keeps it ("numeric(10,2)", "varchar(30)", ...).
 FieldShape declaredFieldShape(const QString& declaredType);
+// The same, or nothing when the type name is not one the table knows.
+std::optional<FieldShape> knownDeclaredShape(const QString& declaredType);
 // An ODBC column: SQL data type, column size and decimal digits.
 FieldShape odbcFieldShape(int sqlType, int columnSize, int decimalDigits);
 

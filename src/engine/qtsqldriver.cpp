@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -17,6 +18,7 @@
 #include <QSqlResult>
 #include <QTime>
 
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -41,7 +43,47 @@ DeclType sqliteDeclType() {
     return fn;
 }
 
+// Braces only where the value needs them: some drivers (psqlODBC) keep the
+// braces of a plain value as part of it.
+// SQL_DESC_TYPE_NAME of an ODBC column: SQLite's ODBC driver gives the
+// declared type there ("numeric(10,2)") while its type code says double.
+using ColAttribute = short (*)(void*, unsigned short, unsigned short, void*, short, short*,
+                               std::int64_t*);
+QString odbcTypeName(void* stmt, int column) {
+    static ColAttribute fn = [] {
+        QLibrary lib(QStringLiteral("odbc"), 2);
+        return reinterpret_cast<ColAttribute>(lib.resolve("SQLColAttribute"));
+    }();
+    if (!fn || !stmt)
+        return {};
+    char buf[128] = {};
+    short len = 0;
+    std::int64_t num = 0;
+    const short rc = fn(stmt, static_cast<unsigned short>(column + 1), 14, buf, sizeof buf, &len, &num);
+    return rc == 0 || rc == 1 ? QString::fromUtf8(buf) : QString();
+}
+
+// An ODBC column by its type name when the type table knows the name (the
+// type code of SQLite's ODBC driver says double for numeric and varchar for
+// char), with the length and scale the driver reports.
+std::optional<FieldShape> odbcShape(const QString& typeName, const QSqlField& f) {
+    QString decl = typeName;
+    const QString base = typeName.toLower();
+    if (!decl.contains(QLatin1Char('(')) && f.length() > 0) {
+        if (base == u"numeric" || base == u"decimal" || base == u"number")
+            decl += QStringLiteral("(%1,%2)").arg(f.length()).arg(qMax(f.precision(), 0));
+        else if (base.contains(QLatin1String("char")))
+            decl += QStringLiteral("(%1)").arg(f.length());
+    }
+    if (base.contains(QLatin1String("char")) && f.length() >= 65535)
+        return FieldShape{ftMemo, 0};
+    return knownDeclaredShape(decl);
+}
+
 QString braced(const QString& v) {
+    static const QRegularExpression special(QStringLiteral("[;{}=\\[\\]]|^\\s|\\s$"));
+    if (!v.contains(special))
+        return v;
     QString e = v;
     e.replace(QLatin1Char('}'), QLatin1String("}}"));
     return QLatin1Char('{') + e + QLatin1Char('}');
@@ -120,17 +162,21 @@ public:
         const QSqlRecord rec = m_query.record();
         DeclType decl = sqlite ? sqliteDeclType() : nullptr;
         void* stmt = nullptr;
-        if (decl) {
-            const QVariant h = m_query.result()->handle();
-            if (h.isValid() && QByteArray(h.typeName()) == "sqlite3_stmt*")
-                stmt = *static_cast<void* const*>(h.constData());
-        }
+        const QVariant h = m_query.result()->handle();
+        if (h.isValid() && (QByteArray(h.typeName()) == "sqlite3_stmt*" ||
+                            QByteArray(h.typeName()) == "void*"))
+            stmt = *static_cast<void* const*>(h.constData());
+
         for (int i = 0; i < rec.count(); ++i) {
             const QSqlField f = rec.field(i);
             ColumnInfo c;
             c.name = f.name();
-            const char* declared = stmt ? decl(stmt, i) : nullptr;
-            if (declared)
+            const char* declared = stmt && decl ? decl(stmt, i) : nullptr;
+            const QString odbcName = sqlite ? QString() : odbcTypeName(stmt, i);
+            const auto byName = odbcName.isEmpty() ? std::nullopt : odbcShape(odbcName, f);
+            if (byName)
+                c.shape = *byName;
+            else if (declared)
                 c.shape = declaredFieldShape(QString::fromUtf8(declared));
             else if (!sqlite && f.typeID() != 0)
                 c.shape = odbcFieldShape(f.typeID(), f.length(), f.precision());

@@ -1,0 +1,137 @@
+// Aliases, the DEMO database, connecting, errors without secrets, transactions.
+#include "enginefixture.h"
+
+#include "engine/demodatabase.h"
+#include "engine/engineerror.h"
+#include "support/qtprinters.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QUuid>
+
+TEST_F(EngineDb, AliasesInFileOrderWithTheirDrivers) {
+    EXPECT_EQ(session->GetAliasNames(), QStringList({"PG", "LITE", "ODBCPG", "ODBCLITE", "ORA"}));
+    const QStringList drivers = {"PostgreSQL", "SQLITE", "ODBC", "ODBC", "ORACLE"};
+    for (int i = 0; i < drivers.size(); ++i)
+        EXPECT_EQ(session->GetAliasDriverName(session->GetAliasNames()[i]), drivers[i]);
+}
+
+TEST_F(EngineDb, DemoIsCreatedOnFirstUseAndReadable) {
+    const QString path = DemoDatabase::path();
+    QFile::remove(path);
+    Session demo(AliasStore::load(QString()));
+    Database db;
+    db.setSession(&demo);
+    db.setAliasName("DEMO");
+    Query q;
+    q.setDatabase(&db);
+    q.setSQL("select * from zm_cli");
+    q.Open(); // opens the closed database itself
+    EXPECT_TRUE(db.Connected());
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_GE(q.RecordCount(), 5);
+    EXPECT_EQ(q.FieldByName("NOMCLI")->AsString(), "Maria Aparecida dos Santos");
+    for (const char* table : {"tp_cli", "zm_lay", "zm_dom", "zm_usu", "ZM_ARQ"}) {
+        q.setSQL(QStringLiteral("select * from ") + table);
+        q.Open();
+        EXPECT_FALSE(q.IsEmpty()) << table;
+    }
+}
+
+TEST_F(EngineDb, WrongPasswordGivesTheServerMessageAndNoPassword) {
+    const QString secret = QStringLiteral("Wr0ngSecret-%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
+    for (const char* alias : {"PG", "ODBCPG", "ORA"}) {
+        auto db = connect(alias, false);
+        db->Params().removeLast();
+        db->Params() << "PASSWORD=" + secret;
+        try {
+            db->setConnected(true);
+            ADD_FAILURE() << alias << ": a wrong password must fail";
+        } catch (const EngineError& e) {
+            EXPECT_TRUE(e.message().contains("password authentication failed")) << alias << e.what();
+            EXPECT_FALSE(e.message().contains(secret)) << alias;
+        }
+        EXPECT_FALSE(db->Connected());
+    }
+    const QString log = QProcessEnvironment::systemEnvironment().value("VANTELO_PG_LOG");
+    QFile f(log);
+    if (f.open(QIODevice::ReadOnly)) {
+        EXPECT_FALSE(f.readAll().contains(secret.toUtf8()));
+    }
+}
+
+TEST_F(EngineDb, UnknownAliasNamesIt) {
+    auto db = connect("NOSUCH", false);
+    try {
+        db->setConnected(true);
+        FAIL();
+    } catch (const EngineError& e) {
+        EXPECT_TRUE(e.message().contains("NOSUCH"));
+    }
+}
+
+TEST_F(EngineDb, CommitKeepsAndRollbackDiscards) {
+    admin("CREATE TABLE " + schema + ".tx (id int)");
+    struct Target {
+        const char* alias;
+        QString table;
+    } targets[] = {{"PG", schema + ".tx"}, {"ODBCPG", schema + ".tx"}, {"LITE", "tx"}};
+    for (const Target& t : targets) {
+        auto db = connect(t.alias);
+        db->setTransIsolation(tiDirtyRead);
+        Query q;
+        q.setDatabase(db.get());
+        if (QString(t.alias) == "LITE") {
+            q.setSQL("CREATE TABLE IF NOT EXISTS tx (id int)");
+            q.ExecSQL();
+        }
+        auto count = [&] {
+            q.setSQL("select count(*) from " + t.table);
+            q.Open();
+            return q.Fields(0)->AsInteger();
+        };
+        const qlonglong before = count();
+        EXPECT_FALSE(db->InTransaction());
+        db->StartTransaction();
+        EXPECT_TRUE(db->InTransaction()) << t.alias;
+        q.setSQL("insert into " + t.table + " values (1)");
+        q.ExecSQL();
+        db->Rollback();
+        EXPECT_FALSE(db->InTransaction());
+        EXPECT_EQ(count(), before) << t.alias;
+        db->StartTransaction();
+        q.setSQL("insert into " + t.table + " values (2)");
+        q.ExecSQL();
+        db->Commit();
+        EXPECT_EQ(count(), before + 1) << t.alias;
+    }
+    EXPECT_EQ(adminCount("select count(*) from " + schema + ".tx"), 2);
+}
+
+TEST_F(EngineDb, OracleAliasServedOverOdbc) {
+    auto db = connect("ORA");
+    EXPECT_EQ(session->GetAliasDriverName("ora"), "ORACLE");
+    Query q;
+    q.setDatabase(db.get());
+    q.setSQL("select current_database()");
+    q.Open();
+    EXPECT_EQ(q.Fields(0)->AsString(), pg->database);
+}
+
+TEST_F(EngineDb, ServerErrorsCarryTheServerText) {
+    auto db = connect("PG");
+    Query q;
+    q.setDatabase(db.get());
+    q.setSQL("select * from no_such_table_here");
+    try {
+        q.Open();
+        FAIL();
+    } catch (const EngineError& e) {
+        EXPECT_TRUE(e.message().contains("no_such_table_here")) << e.what();
+    }
+    EXPECT_FALSE(q.Active());
+    q.setSQL("select 1");
+    q.Open();
+    EXPECT_EQ(q.Fields(0)->AsInteger(), 1);
+}

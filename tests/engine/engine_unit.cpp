@@ -1,0 +1,150 @@
+// Pure logic of the engine: type names and table, alias file, live-select
+// shapes, value texts and the row store.
+#include "engine/aliasstore.h"
+#include "engine/driver.h"
+#include "engine/fieldtype.h"
+#include "engine/liveselect.h"
+#include "engine/rowstore.h"
+#include "engine/session.h"
+#include "engine/engineerror.h"
+#include "engine/valuetext.h"
+#include "support/qtprinters.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+TEST(FieldTypeNames, AllThirtyEightInOrder) {
+    const QStringList expected = {
+        "ftUnknown", "ftString", "ftSmallint", "ftInteger", "ftWord", "ftBoolean", "ftFloat",
+        "ftCurrency", "ftBCD", "ftDate", "ftTime", "ftDateTime", "ftBytes", "ftVarBytes",
+        "ftAutoInc", "ftBlob", "ftMemo", "ftGraphic", "ftFmtMemo", "ftParadoxOle", "ftDBaseOle",
+        "ftTypedBinary", "ftCursor", "ftFixedChar", "ftWideString", "ftLargeint", "ftADT",
+        "ftArray", "ftReference", "ftDataSet", "ftOraBlob", "ftOraClob", "ftVariant",
+        "ftInterface", "ftIDispatch", "ftGuid", "ftTimeStamp", "ftFMTBcd"};
+    ASSERT_EQ(expected.size(), fieldTypeCount);
+    for (int i = 0; i < fieldTypeCount; ++i)
+        EXPECT_EQ(fieldTypeName(TFieldType(i)), expected[i]) << i;
+    EXPECT_EQ(ftFMTBcd, 37);
+    EXPECT_EQ(fieldTypeName(TFieldType(38)), "ftUnknown");
+}
+
+TEST(FieldTypeTable, DeclaredTypesMatchTheServerTypes) {
+    struct Case {
+        const char* declared;
+        TFieldType type;
+        int size;
+    } cases[] = {
+        {"integer", ftInteger, 0},        {"bigint", ftLargeint, 0},
+        {"smallint", ftSmallint, 0},      {"numeric(10,2)", ftBCD, 2},
+        {"NUMERIC(20, 6)", ftFMTBcd, 6},  {"varchar(30)", ftString, 30},
+        {"character varying(30)", ftString, 30}, {"char(5)", ftFixedChar, 5},
+        {"text", ftMemo, 0},              {"date", ftDate, 0},
+        {"time", ftTime, 0},              {"timestamp(6)", ftDateTime, 0},
+        {"boolean", ftBoolean, 0},        {"bytea", ftBlob, 0},
+        {"double precision", ftFloat, 0}, {"blob", ftBlob, 0},
+    };
+    for (const Case& c : cases) {
+        const FieldShape s = declaredFieldShape(QString::fromLatin1(c.declared));
+        EXPECT_EQ(fieldTypeName(s.type), fieldTypeName(c.type)) << c.declared;
+        EXPECT_EQ(s.size, c.size) << c.declared;
+    }
+    // The same table for PostgreSQL oids with their type modifiers.
+    EXPECT_EQ(pgFieldShape(1700, ((10 << 16) | 2) + 4).type, ftBCD);
+    EXPECT_EQ(pgFieldShape(1700, ((20 << 16) | 6) + 4).size, 6);
+    EXPECT_EQ(pgFieldShape(1043, 34).size, 30);
+    EXPECT_EQ(pgFieldShape(1042, 9).size, 5);
+}
+
+TEST(AliasFile, KeepsTheFileOrderAndFindsNamesWithoutCase) {
+    const AliasStore s = AliasStore::parse(
+        "; support aliases\n[ZELMAR]\nDRIVER=ORACLE\nSERVER = PROD\n\n[pg_loja]\r\n"
+        "DRIVER=PostgreSQL\r\nhost=db1\r\n# note\n[Arquivo]\nDRIVER=SQLITE\nPATH=/x/y.db\n");
+    Session session(s);
+    EXPECT_EQ(session.GetAliasNames(), QStringList({"ZELMAR", "pg_loja", "Arquivo"}));
+    EXPECT_EQ(session.GetAliasDriverName("PG_LOJA"), "PostgreSQL");
+    EXPECT_EQ(s.find("zelmar")->value("SERVER"), "PROD");
+    EXPECT_EQ(s.find("pg_loja")->value("HOST"), "db1");
+    try {
+        session.GetAliasDriverName("NOPE");
+        FAIL() << "an unknown alias must raise";
+    } catch (const EngineError& e) {
+        EXPECT_TRUE(e.message().contains("NOPE")) << e.what();
+    }
+}
+
+TEST(AliasFile, WithoutAFileOnlyTheDemoAlias) {
+    const AliasStore s = AliasStore::load("/nonexistent/aliases.ini");
+    ASSERT_EQ(s.aliases().size(), 1);
+    EXPECT_EQ(s.aliases()[0].name, "DEMO");
+    EXPECT_EQ(s.aliases()[0].driverName(), "SQLITE");
+}
+
+TEST(LiveSelectShape, PlainColumnsOfOneTableOnly) {
+    struct Case {
+        const char* sql;
+        bool live;
+        const char* table;
+    } cases[] = {
+        {"select * from zm_cli", true, "zm_cli"},
+        {"SELECT codcli, nomcli AS nome FROM s.zm_cli c WHERE codcli > 3 ORDER BY 2;", true, "s.zm_cli"},
+        {"select c.* from zm_cli c where nomcli in (select x from y, z)", true, "zm_cli"},
+        {"select \"Cod\" from \"Tab\" -- comment, join", true, "\"Tab\""},
+        {"select a.x from a join b on a.id = b.id", false, ""},
+        {"select a.x from a, b", false, ""},
+        {"select count(*) from a", false, ""},
+        {"select distinct x from a", false, ""},
+        {"select x from a group by x", false, ""},
+        {"select x || 'y' from a", false, ""},
+        {"select x from a union select x from b", false, ""},
+        {"select x from (select x from a) q", false, ""},
+        {"update a set x = 1", false, ""},
+        {"select 'from b, c' as x, y from a", false, ""},
+    };
+    for (const Case& c : cases) {
+        const LiveSelect s = LiveSelect::parse(QString::fromLatin1(c.sql));
+        EXPECT_EQ(s.ok, c.live) << c.sql << " " << s.reason.toStdString();
+        if (c.live)
+            EXPECT_EQ(s.table, QString::fromLatin1(c.table)) << c.sql;
+        else
+            EXPECT_FALSE(s.reason.isEmpty()) << c.sql;
+    }
+}
+
+TEST(ValueText, RegionalDisplayAndExactInput) {
+    QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    br.setNumberOptions(QLocale::OmitGroupSeparator);
+    EXPECT_EQ(displayText(ftFMTBcd, "12345678901234.123456", br), "12345678901234,123456");
+    EXPECT_EQ(displayText(ftDate, "2024-02-29", br), "29/02/2024");
+    EXPECT_EQ(displayText(ftDateTime, "2024-02-29 23:59:58.000001", br), "29/02/2024 23:59:58.000001");
+    EXPECT_EQ(displayText(ftFloat, "0.1", br), "0,1");
+    EXPECT_EQ(displayText(ftFixedChar, "ab   ", br), "ab   ");
+    EXPECT_EQ(canonicalFromText(ftFMTBcd, "12345678901234,123456", br), "12345678901234.123456");
+    EXPECT_EQ(canonicalFromText(ftDateTime, "29/02/2024 23:59:58.000001", br),
+              "2024-02-29 23:59:58.000001");
+    EXPECT_EQ(canonicalFromText(ftDate, "2024-02-29", br), "2024-02-29");
+    EXPECT_EQ(canonicalFromText(ftBoolean, "Sim", br), "t");
+    EXPECT_THROW(canonicalFromText(ftInteger, "12a", br), EngineError);
+    EXPECT_THROW(canonicalFromText(ftBCD, "1,2,3", br), EngineError);
+    EXPECT_EQ(typedValue(ftDate, "2024-02-29").toDate(), QDate(2024, 2, 29));
+    EXPECT_EQ(withoutSecret("bad pw s3cr3t! for s3cr3t!", "s3cr3t!"), "bad pw **** for ****");
+}
+
+TEST(RowStoreCells, NullEmptyReplaceInsertRemove) {
+    RowStore s(3);
+    const QByteArray a("alpha"), big(3 << 20, 'x'), empty;
+    CellRef r1[] = {CellRef::of(a), CellRef::null(), CellRef::of(empty)};
+    CellRef r2[] = {CellRef::of(big), CellRef::of(a), CellRef::null()};
+    s.appendRow(r1);
+    s.appendRow(r2);
+    EXPECT_EQ(s.cell(0, 0), "alpha");
+    EXPECT_TRUE(s.isNull(0, 1));
+    EXPECT_FALSE(s.isNull(0, 2));
+    EXPECT_EQ(s.cell(0, 2).size(), 0);
+    EXPECT_EQ(s.cell(1, 0).size(), big.size());
+    s.insertRow(0, r2);
+    s.replaceRow(2, r1);
+    s.removeRow(1);
+    ASSERT_EQ(s.rowCount(), 2);
+    EXPECT_EQ(s.cell(0, 1), "alpha");
+    EXPECT_EQ(s.cell(1, 0), "alpha");
+}

@@ -1,0 +1,162 @@
+// Live results: editing writes back exact values, locates rows by key or by
+// all original values, refuses anything but plain columns of one table.
+#include "enginefixture.h"
+
+#include "engine/engineerror.h"
+#include "support/qtprinters.h"
+
+namespace {
+const char* amount1 = "12345678901234.123456";
+const char* stamp1 = "2024-02-29 23:59:58.000001";
+const char* amount2 = "98765432109876.000001";
+const char* stamp2 = "1999-12-31 23:59:59.999999";
+} // namespace
+
+class LiveDb : public EngineDb, public ::testing::WithParamInterface<bool> {};
+
+// With and without a primary key: the second locates by all original values,
+// which must match the exact numeric and microsecond timestamp.
+TEST_P(LiveDb, EditRoundTripKeepsExactValues) {
+    const bool withKey = GetParam();
+    const QString t = schema + ".acc";
+    admin("CREATE TABLE " + t + " (id int" + (withKey ? " PRIMARY KEY" : "") +
+          ", amount numeric(20,6), at timestamp(6), note varchar(30))");
+    admin(QString("INSERT INTO %1 VALUES (1, %2, '%3', 'first'), (2, 1, '2000-01-01', 'second')")
+              .arg(t, amount1, stamp1));
+    auto db = connect("PG");
+    Query q;
+    q.setDatabase(db.get());
+    q.setRequestLive(true);
+    q.setSQL("select * from " + t + " order by id");
+    q.Open();
+    ASSERT_TRUE(q.CanModify());
+    q.Edit();
+    EXPECT_EQ(q.State(), dsEdit);
+    q.FieldByName("note")->setAsString("edited");
+    q.Post();
+    EXPECT_EQ(q.State(), dsBrowse);
+    EXPECT_EQ(admin("select amount::text || '|' || at::text || '|' || note from " + t + " where id = 1"),
+              QString("%1|%2|edited").arg(amount1, stamp1));
+
+    // Write new exact values, then edit again locating by them.
+    q.Edit();
+    q.FieldByName("amount")->setValue(QString(amount2));
+    q.FieldByName("at")->setValue(QString(stamp2));
+    q.Post();
+    EXPECT_EQ(q.FieldByName("amount")->canonical(), amount2);
+    q.Edit();
+    q.FieldByName("note")->setAsString("again");
+    q.Post();
+    EXPECT_EQ(admin("select amount::text || '|' || at::text || '|' || note from " + t + " where id = 1"),
+              QString("%1|%2|again").arg(amount2, stamp2));
+
+    // Insert and delete.
+    q.Append();
+    q.FieldByName("id")->setAsString("3");
+    q.FieldByName("amount")->setAsString("0.000001");
+    q.Post();
+    EXPECT_EQ(admin("select amount::text from " + t + " where id = 3"), "0.000001");
+    q.First();
+    q.Delete();
+    EXPECT_EQ(adminCount("select count(*) from " + t), 2);
+    EXPECT_EQ(q.RecordCount(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Key, LiveDb, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "PrimaryKey" : "NoKey"; });
+
+TEST_F(EngineDb, PostMatchingNoRowOrTwoRowsFailsAndChangesNothing) {
+    const QString t = schema + ".dup";
+    admin("CREATE TABLE " + t + " (code int, name varchar(10))");
+    admin("INSERT INTO " + t + " VALUES (1, 'same'), (1, 'same'), (2, 'gone')");
+    auto db = connect("PG");
+    db->StartTransaction(); // the failed posts must not break it
+    Query q;
+    q.setDatabase(db.get());
+    q.setRequestLive(true);
+    q.setSQL("select * from " + t + " order by code");
+    q.Open();
+    q.Edit();
+    q.FieldByName("name")->setAsString("changed");
+    try {
+        q.Post();
+        FAIL() << "two rows match";
+    } catch (const EngineError& e) {
+        EXPECT_TRUE(e.message().contains("2 rows")) << e.what();
+    }
+    EXPECT_EQ(q.State(), dsEdit);
+    q.Cancel();
+    EXPECT_THROW(q.Delete(), EngineError);
+
+    q.Last();
+    admin("DELETE FROM " + t + " WHERE code = 2");
+    q.Edit();
+    q.FieldByName("name")->setAsString("x");
+    EXPECT_THROW(q.Post(), EngineError);
+    q.Cancel();
+    EXPECT_TRUE(db->InTransaction());
+    db->Commit();
+    EXPECT_EQ(adminCount("select count(*) from " + t + " where name = 'same'"), 2);
+    EXPECT_EQ(adminCount("select count(*) from " + t), 2);
+}
+
+TEST_F(EngineDb, LiveRefusedForJoinViewAggregate) {
+    admin("CREATE TABLE " + schema + ".a (id int primary key, x int)");
+    admin("CREATE TABLE " + schema + ".b (id int primary key, y int)");
+    admin("CREATE VIEW " + schema + ".v AS select * from " + schema + ".a");
+    auto db = connect("PG");
+    Query q;
+    q.setDatabase(db.get());
+    q.setRequestLive(true);
+    const QStringList refused = {
+        "select a.* from %1.a a join %1.b b on a.id = b.id",
+        "select * from %1.v",
+        "select count(*) from %1.a",
+        "select distinct x from %1.a",
+        "select x from %1.a group by x",
+        "select x + 1 as x from %1.a",
+    };
+    for (const QString& sql : refused) {
+        q.setSQL(sql.arg(schema));
+        EXPECT_THROW(q.Open(), EngineError) << sql.toStdString();
+        EXPECT_FALSE(q.Active());
+        q.setRequestLive(false);
+        q.Open(); // read-only works
+        EXPECT_FALSE(q.CanModify());
+        EXPECT_THROW(q.Edit(), EngineError);
+        q.setRequestLive(true);
+    }
+}
+
+TEST_F(EngineDb, LiveEditingOverSqliteAndOdbc) {
+    admin("CREATE TABLE " + schema + ".item (id int primary key, price numeric(10,2), name varchar(20))");
+    admin("INSERT INTO " + schema + ".item VALUES (1, 10.50, 'pen'), (2, 3.25, 'clip')");
+    {
+        auto lite = connect("LITE");
+        Query q;
+        q.setDatabase(lite.get());
+        q.setSQL("CREATE TABLE item (id integer primary key, price numeric(10,2), name varchar(20))");
+        q.ExecSQL();
+        q.setSQL("INSERT INTO item VALUES (1, 10.50, 'pen'), (2, 3.25, 'clip')");
+        q.ExecSQL();
+    }
+    for (const char* alias : {"LITE", "ODBCPG", "ODBCLITE"}) {
+        const bool lite = QString(alias).contains("LITE");
+        auto db = connect(alias);
+        Query q;
+        q.setDatabase(db.get());
+        q.setRequestLive(true);
+        q.setSQL("select id, price, name from " + (lite ? QString("item") : schema + ".item") + " order by id");
+        q.Open();
+        q.Next();
+        q.Edit();
+        q.FieldByName("price")->setAsString("4.75");
+        q.FieldByName("name")->setAsString(QString("clip-") + alias);
+        q.Post();
+        q.setRequestLive(false);
+        q.setSQL("select name from " + (lite ? QString("item") : schema + ".item") + " where id = 2");
+        q.Open();
+        EXPECT_EQ(q.Fields(0)->AsString(), QString("clip-") + alias);
+    }
+    EXPECT_EQ(admin("select price::text from " + schema + ".item where id = 2"), "4.75");
+}
