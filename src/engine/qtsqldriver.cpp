@@ -257,6 +257,11 @@ QString QtSqlConnection::odbcConnectionString(const ConnectSettings& s, bool ora
     const QString options = s.key(QStringLiteral("ODBC OPTIONS"));
     if (!options.isEmpty())
         text += QLatin1Char(';') + options;
+    // psqlODBC's communication log (on in Debian's registration) would keep
+    // the connection in a file under /tmp.
+    if (s.key(QStringLiteral("ODBC DRIVER")).contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) &&
+        !options.contains(QLatin1String("CommLog"), Qt::CaseInsensitive))
+        text += QStringLiteral(";CommLog=0;Debug=0");
     if (!s.userName.isEmpty())
         text += QStringLiteral(";UID=") + braced(s.userName);
     if (!s.password.isEmpty())

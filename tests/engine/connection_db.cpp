@@ -6,6 +6,7 @@
 #include "support/qtprinters.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QUuid>
@@ -58,6 +59,13 @@ TEST_F(EngineDb, WrongPasswordGivesTheServerMessageAndNoPassword) {
     QFile f(log);
     if (f.open(QIODevice::ReadOnly)) {
         EXPECT_FALSE(f.readAll().contains(secret.toUtf8()));
+    }
+    // Nor in a driver's log files.
+    for (const QFileInfo& fi : QDir(QDir::tempPath()).entryInfoList({"*odbc*.log", "mylog_*"}, QDir::Files)) {
+        QFile log(fi.filePath());
+        if (log.open(QIODevice::ReadOnly)) {
+            EXPECT_FALSE(log.readAll().contains(secret.toUtf8())) << fi.filePath().toStdString();
+        }
     }
 }
 
