@@ -7,10 +7,12 @@
 #include "connection/tfrmlogin.h"
 #include "platform/appinfo.h"
 #include "sessions/tdmgerenciador.h"
+#include "widgets/statuspanelbar.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QScreen>
+#include <QToolButton>
 
 namespace {
 
@@ -42,12 +44,16 @@ int runVantelo(QApplication& app) {
     arguments.removeFirst();
     FMain = new TFMain(arguments);
     frmlogin = new Tfrmlogin;
+    frmlogin->attach(FMain->StatusBar1, FMain->button(QStringLiteral("btcatap")));
     DMGerenciador = new TDMGerenciador(&app);
 
     frmEspera->close();
     delete frmEspera;
     frmEspera = nullptr;
 
+    // Closing the main window ends the program, whatever other windows are open.
+    app.setQuitOnLastWindowClosed(false);
+    QObject::connect(FMain, &TFMain::closed, &app, &QApplication::quit);
     centre(FMain);
     FMain->show();
     const int code = app.exec();

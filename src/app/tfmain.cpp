@@ -1,8 +1,11 @@
 #include "app/tfmain.h"
 
+#include "app/actionkeysfilter.h"
 #include "app/tfrmsobre.h"
 #include "app/windowrefs.h"
+#include "connection/connectcommand.h"
 #include "connection/tfrmlogin.h"
+#include "connection/transactions.h"
 #include "editor/editortabs.h"
 #include "editor/findreplace.h"
 #include "editor/sqlfiles.h"
@@ -43,8 +46,13 @@ TFMain::TFMain(const QStringList& arguments, QWidget* parent)
 
     DBGeral = new Database(this);
     DBGeral->setObjectName(QStringLiteral("DBGeral"));
+    DBGeral->setDatabaseName(QStringLiteral("Geral"));
+    DBGeral->setAliasName(QStringLiteral("ZELMAR"));
+    DBGeral->setLoginPrompt(false);
+    DBGeral->setTransIsolation(tiDirtyRead);
     m_query = new Query(this);
     m_query->setObjectName(QStringLiteral("Query"));
+    m_query->setDatabase(DBGeral);
 
     buildLayout();
     buildActions();
@@ -58,13 +66,16 @@ TFMain::TFMain(const QStringList& arguments, QWidget* parent)
         PopupMenu1, button(QStringLiteral("btabrir")),
         {*m_tabs, *StatusBar1, [] { return frmlogin ? frmlogin->databaseKind() : int(kindOracle); }},
         this);
-    qApp->installEventFilter(this);
+    m_transactions = std::make_unique<Transactions>(
+        *DBGeral, *m_query, *button(QStringLiteral("btTransaction")),
+        Transactions::Hooks{[this](int entry) { setButtonGlyph(button(QStringLiteral("btTransaction")), entry); },
+                            [this] { Timer1->start(); }});
+    new ActionKeysFilter(this);
     resize(639, 447);
     FormCreate();
 }
 
 TFMain::~TFMain() {
-    qApp->removeEventFilter(this);
     if (FMain == this)
         FMain = nullptr;
 }
@@ -77,6 +88,7 @@ void TFMain::wire(QToolButton* b, void (TFMain::*handler)()) {
 
 void TFMain::setButtonGlyph(QToolButton* b, int entry) {
     b->setIcon(QIcon(ImageList::main().at(entry)));
+    b->setProperty("imageIndex", entry); // which picture is up, for whoever asks
     b->update();
 }
 
@@ -102,6 +114,8 @@ void TFMain::FormShow() {
     for (const QString& argument : std::as_const(m_arguments))
         name += argument + QLatin1Char(' ');
     try {
+        if (name.isEmpty())
+            throw Abort();
         const QString text = SqlFileFormat::read(name);
         SqlEditor* editor = currentEditor();
         editor->setText(text);
@@ -134,9 +148,10 @@ void TFMain::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    emit closed();
 }
 
-void TFMain::FormCloseQuery(bool& canClose) { canClose = true; }
+void TFMain::FormCloseQuery(bool& canClose) { m_transactions->FormCloseQuery(canClose); }
 
 void TFMain::FormClose() { sqlFiles().FormClose(); }
 
@@ -155,27 +170,8 @@ bool TFMain::FormKeyDown(QObject*, int key, Qt::KeyboardModifiers modifiers) {
     return true;
 }
 
-bool TFMain::isOurShortcut(const QKeyEvent* event) const {
-    const QKeySequence pressed(event->keyCombination());
-    for (const QAction* a : m_actions)
-        if (a->shortcut() == pressed)
-            return true;
-    return false;
-}
-
 bool TFMain::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::ShortcutOverride: {
-        // The action list's keys win over a control's own use of them, while
-        // the main window is active.
-        auto* w = qobject_cast<QWidget*>(watched);
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (w && w->window() == this && isOurShortcut(key)) {
-            event->ignore();
-            return true;
-        }
-        break;
-    }
     case QEvent::KeyPress: {
         const bool editor = qobject_cast<SqlEditor*>(watched) != nullptr;
         if (!editor && watched != gd_dados && watched != cmbTableType)
@@ -227,7 +223,12 @@ void TFMain::GravarExecute() { btGravaClick(); }
 void TFMain::ExportarExecute() { btExportClick(); }
 void TFMain::AbrirExecute() { btabrirClick(); }
 void TFMain::ConectarExecute() { btConnectionClick(); }
-void TFMain::TransacaoExecute() { btTransactionClick(); }
+// F7 acts as a click on the padlock: it flips the wish, then brings the engine in line.
+void TFMain::TransacaoExecute() {
+    QToolButton* transaction = button(QStringLiteral("btTransaction"));
+    transaction->setChecked(!transaction->isChecked());
+    btTransactionClick();
+}
 void TFMain::SelecionarTudoExecute() { SelecionarTudo1Click(); }
 
 void TFMain::ReqLiveExecute() {
@@ -276,9 +277,13 @@ void TFMain::btajudaClick() {
 
 // --- Commands built by their own subsystems ----------------------------------
 
-void TFMain::btConnectionClick() {}
-void TFMain::btTransactionClick() {}
-void TFMain::btRollbackClick() {}
+void TFMain::btConnectionClick() {
+    if (!frmlogin)
+        throw AppError(QStringLiteral("frmlogin"));
+    ConnectCommand(*DBGeral, *frmlogin).btConnectionClick();
+}
+void TFMain::btTransactionClick() { m_transactions->btTransactionClick(); }
+void TFMain::btRollbackClick() { m_transactions->btRollbackClick(); }
 void TFMain::btExecClick() {}
 void TFMain::btGravaClick() { sqlFiles().btGravaClick(); }
 void TFMain::btabrirClick() {

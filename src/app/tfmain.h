@@ -28,6 +28,7 @@ class SqlEditor;
 class SqlFiles;
 class TemplateMenu;
 class StatusPanelBar;
+class Transactions;
 class TzmSplitter;
 
 // The main window. It creates the components, wires every button, key and
@@ -125,6 +126,11 @@ public:
     QAction* SelecionarTudo1 = nullptr;
     Database* DBGeral = nullptr;
     Query* query() const { return m_query; }
+    Transactions& transactions() { return *m_transactions; }
+
+signals:
+    // The window has closed for good (the close was allowed).
+    void closed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -143,7 +149,6 @@ private:
     QToolButton* addSpeedButton(const QString& name, int left, const QString& hint, int width = 25);
     void addSeparator(int left);
     void wire(QToolButton* button, void (TFMain::*handler)());
-    bool isOurShortcut(const QKeyEvent* event) const;
 
     QStringList m_arguments;
     QHash<QString, QToolButton*> m_buttons;
@@ -152,6 +157,7 @@ private:
     TemplateMenu* m_templates = nullptr;
     Query* m_query = nullptr;
     bool m_shown = false;
+    std::unique_ptr<Transactions> m_transactions;
     SqlFiles& sqlFiles();
     LastFolder m_lastFolder;
     std::unique_ptr<SqlFiles> m_sqlFiles;

@@ -1,3 +1,300 @@
 #include "connection/tfrmlogin.h"
 
-Tfrmlogin::Tfrmlogin(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("frmlogin")); }
+#include "connection/aliascombo.h"
+#include "connection/loginsettings.h"
+#include "connection/passwordedit.h"
+#include "connection/radiogroup.h"
+#include "connection/upperlineedit.h"
+#include "engine/session.h"
+#include "platform/commandrunner.h"
+#include "platform/textcase.h"
+#include "widgets/statuspanels.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+const QString kOracle = QStringLiteral("Oracle");
+const QString kOutros = QStringLiteral("Outros");
+const QString kServerTip = QStringLiteral("Selecione aqui o local de trabalho");
+
+// The settings' names of the three kinds, by index.
+const QString kKindKeys[] = {QStringLiteral("ORACLE"), QStringLiteral("POSTGRESQL"),
+                             QStringLiteral("Outros")};
+
+QIcon checkMark() {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 140, 0), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)}));
+    return QIcon(pm);
+}
+
+} // namespace
+
+Tfrmlogin::Tfrmlogin(QWidget* parent, Session* session)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_session(session ? session : &Session::defaultSession()) {
+    setObjectName(QStringLiteral("frmlogin"));
+    setWindowTitle(QStringLiteral("Inicialização"));
+    buildControls();
+    FormCreate();
+}
+
+void Tfrmlogin::attach(StatusPanels* panels, QWidget* btcatap) {
+    m_panels = panels;
+    m_btcatap = btcatap;
+    rgTipoBancoClick(); // the button follows the kind from the start
+}
+
+void Tfrmlogin::buildControls() {
+    resize(260, 200);
+    setMinimumSize(231, 200);
+    setMaximumSize(260, 200);
+
+    rgTipoBanco = new RadioGroup(QStringLiteral("Tipo Banco"), {kOracle, QStringLiteral("PostgreSQL"), kOutros}, 3, this);
+    rgTipoBanco->setObjectName(QStringLiteral("rgTipoBanco"));
+    rgTipoBanco->setGeometry(4, 2, 252, 42);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Banco de Dados"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(4, 48, 252, 110);
+    const char* labels[] = {"Servidor:", "Usuário:", "Senha:"};
+    for (int i = 0; i < 3; ++i)
+        (new QLabel(QString::fromUtf8(labels[i]), GroupBox1))->setGeometry(10, 22 + i * 28, 56, 21);
+
+    DBServidorOracle = new UpperLineEdit(GroupBox1);
+    DBServidorOracle->setObjectName(QStringLiteral("DBServidorOracle"));
+    DBServidorPostgreSQL = new AliasCombo(GroupBox1);
+    DBServidorPostgreSQL->setObjectName(QStringLiteral("DBServidorPostgreSQL"));
+    DBServidorOutros = new AliasCombo(GroupBox1);
+    DBServidorOutros->setObjectName(QStringLiteral("DBServidorOutros"));
+    for (QWidget* w : {static_cast<QWidget*>(DBServidorOracle), static_cast<QWidget*>(DBServidorPostgreSQL),
+                       static_cast<QWidget*>(DBServidorOutros)}) {
+        w->setGeometry(70, 22, 170, 21);
+        w->setToolTip(kServerTip);
+    }
+    DBServidorPostgreSQL->hide();
+    DBServidorOutros->hide();
+
+    edtusuario = new UpperLineEdit(GroupBox1);
+    edtusuario->setObjectName(QStringLiteral("edtusuario"));
+    edtusuario->setGeometry(70, 50, 170, 21);
+    edtusuario->setToolTip(QStringLiteral("Digite aqui o seu nome para identificação no banco de dados e no Zelmar"));
+    auto* senha = new PasswordEdit(GroupBox1);
+    edtsenha = senha;
+    edtsenha->setObjectName(QStringLiteral("edtsenha"));
+    edtsenha->setGeometry(70, 78, 170, 21);
+    edtsenha->setToolTip(QStringLiteral("Digite aqui a senha de acesso ao banco de dados"));
+    connect(senha, &PasswordEdit::entered, this, [this] { edtsenhaEnter(); });
+
+    btnOK = new QPushButton(checkMark(), QStringLiteral("O&K"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setToolTip(QStringLiteral("Efetuar Login"));
+    btnOK->setGeometry(96, 166, 75, 25);
+    btnCancel = new QPushButton(QStringLiteral("&Cancelar"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setToolTip(QStringLiteral("Cancelar"));
+    btnCancel->setGeometry(178, 166, 75, 25);
+    btnOK->setAutoDefault(false);
+    btnCancel->setAutoDefault(false);
+    connect(btnOK, &QPushButton::clicked, this, [this] {
+        setResult(QDialog::Accepted); // closes with OK even when the handler fails
+        runCommand([this] { btnOKClick(); });
+        done(QDialog::Accepted);
+    });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    connect(rgTipoBanco, &RadioGroup::clicked, this, [this] { runCommand([this] { rgTipoBancoClick(); }); });
+
+    QWidget* order[] = {rgTipoBanco->item(0), rgTipoBanco->item(1), rgTipoBanco->item(2),
+                        DBServidorOracle, edtusuario, edtsenha, DBServidorPostgreSQL,
+                        DBServidorOutros, btnOK, btnCancel};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    for (QWidget* w : order)
+        watchKeys(w);
+}
+
+void Tfrmlogin::watchKeys(QWidget* w) {
+    w->installEventFilter(this);
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        watchKeys(combo->lineEdit());
+}
+
+int Tfrmlogin::databaseKind() const { return rgTipoBanco->itemIndex(); }
+
+void Tfrmlogin::setDatabaseKind(int kind) { rgTipoBanco->setItemIndex(kind); }
+
+QWidget* Tfrmlogin::serverControl(int kind) const {
+    switch (kind) {
+    case kindOracle:
+        return DBServidorOracle;
+    case kindPostgreSQL:
+        return DBServidorPostgreSQL;
+    default:
+        return DBServidorOutros;
+    }
+}
+
+QString Tfrmlogin::serverText() const {
+    switch (databaseKind()) {
+    case kindOracle:
+        return DBServidorOracle->text();
+    case kindPostgreSQL:
+        return DBServidorPostgreSQL->text();
+    default:
+        return DBServidorOutros->text();
+    }
+}
+
+// --- Alias discovery ---------------------------------------------------------
+
+void Tfrmlogin::FormCreate() {
+    const QStringList names = m_session->GetAliasNames();
+    QStringList postgres;
+    DBServidorOracle->clear();
+    for (const QString& name : names)
+        if (m_session->GetAliasDriverName(name) == QLatin1String("PostgreSQL")) {
+            postgres << name;
+            AliasPostgreSQL = TextCase::asciiUpper(name);
+        }
+    for (const QString& name : names)
+        if (m_session->GetAliasDriverName(name) == QLatin1String("ORACLE"))
+            AliasOracle = TextCase::asciiUpper(name);
+    DBServidorPostgreSQL->setAliases(postgres);
+    DBServidorOutros->setAliases(names);
+    rgTipoBanco->setItemIndex(kindOracle);
+}
+
+// --- Settings ----------------------------------------------------------------
+
+void Tfrmlogin::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_btcatap) {
+        const QRect over = m_btcatap->window()->frameGeometry();
+        move(over.center() - rect().center());
+    }
+    runCommand([this] { FormShow(); });
+}
+
+void Tfrmlogin::FormShow() {
+    const LoginSettings settings;
+    const QString kind = settings.read(QStringLiteral("TIPOBANCO"));
+    const QString server = settings.read(QStringLiteral("SERVER"));
+    for (int i = 0; i < 3; ++i)
+        if (kind == kKindKeys[i]) { // exact: another letter case changes nothing
+            if (i == kindOracle)
+                DBServidorOracle->setText(server);
+            else
+                static_cast<AliasCombo*>(serverControl(i))->setText(server);
+            rgTipoBanco->setItemIndex(i);
+        }
+    edtusuario->setText(settings.read(QStringLiteral("USER")));
+
+    if (edtsenha->text().isEmpty())
+        edtsenha->setFocus();
+    if (edtusuario->text().isEmpty())
+        edtusuario->setFocus();
+    if (serverText().isEmpty())
+        serverControl(databaseKind())->setFocus();
+}
+
+void Tfrmlogin::done(int result) {
+    runCommand([this] { FormClose(); }); // a failure is reported once; the dialog still closes
+    QDialog::done(result);
+}
+
+void Tfrmlogin::FormClose() {
+    const LoginSettings settings;
+    const int kind = databaseKind();
+    const QString alias = kind == kindOracle ? AliasOracle
+                          : kind == kindPostgreSQL ? AliasPostgreSQL
+                                                   : AliasOutros;
+    settings.write(QStringLiteral("SERVER"), serverText());
+    settings.write(QStringLiteral("ALIAS"), alias);
+    settings.write(QStringLiteral("TIPOBANCO"), kKindKeys[std::clamp(kind, 0, 2)]);
+    settings.write(QStringLiteral("USER"), edtusuario->text());
+}
+
+// --- Kind change and confirm ---------------------------------------------------
+
+void Tfrmlogin::rgTipoBancoClick() {
+    const QString item = rgTipoBanco->itemText(rgTipoBanco->itemIndex());
+    const int shown = item == kOracle ? kindOracle : item == kOutros ? kindOutros : kindPostgreSQL;
+    for (int k = 0; k < 3; ++k)
+        serverControl(k)->setVisible(k == shown);
+    if (m_btcatap) {
+        m_btcatap->setVisible(shown == kindOracle);
+        m_btcatap->setEnabled(shown == kindOracle);
+    }
+    serverControl(shown)->setFocus();
+}
+
+void Tfrmlogin::edtsenhaEnter() {
+    btnOK->setAutoDefault(true);
+    btnOK->setDefault(true);
+}
+
+void Tfrmlogin::btnOKClick() {
+    AliasPostgreSQL = TextCase::asciiUpper(DBServidorPostgreSQL->text());
+    const QString item = rgTipoBanco->itemText(rgTipoBanco->itemIndex());
+    QString kind;
+    if (item == kOracle) {
+        AliasAtual = AliasOracle;
+        kind = QStringLiteral("ORACLE");
+    } else if (item == kOutros) {
+        AliasOutros = m_session->GetAliasDriverName(DBServidorOutros->text());
+        AliasAtual = AliasOutros;
+        kind = QStringLiteral("OUTROS");
+    } else {
+        AliasAtual = AliasPostgreSQL;
+        kind = QStringLiteral("POSTGRESQL");
+    }
+    if (m_panels) {
+        m_panels->setPanelText(3, kind);
+        m_panels->setPanelText(5, serverText());
+        m_panels->setPanelText(7, edtusuario->text());
+    }
+}
+
+// --- Keyboard -----------------------------------------------------------------
+
+bool Tfrmlogin::FormKeyDown(QWidget* focused, int key) {
+    if (key == Qt::Key_Escape) {
+        btnCancel->click();
+        return true;
+    }
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    if (auto* button = qobject_cast<QPushButton*>(focused)) {
+        button->click();
+    } else if (btnOK->isDefault()) {
+        btnOK->click(); // once the password field has had the focus
+    } else if (focused == DBServidorOracle || focused == DBServidorPostgreSQL ||
+               focused == DBServidorOutros) {
+        edtusuario->setFocus();
+    } else if (focused == edtusuario) {
+        edtsenha->setFocus();
+    } else {
+        focusNextChild();
+    }
+    return true;
+}
+
+bool Tfrmlogin::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto* w = qobject_cast<QWidget*>(watched);
+    // A combo box's typing field stands for the box itself.
+    if (w && qobject_cast<QComboBox*>(w->parentWidget()))
+        w = w->parentWidget();
+    bool handled = false;
+    runCommand([&] { handled = FormKeyDown(w, static_cast<QKeyEvent*>(event)->key()); });
+    return handled;
+}

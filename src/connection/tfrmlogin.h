@@ -4,16 +4,73 @@
 
 #include <QDialog>
 
+class AliasCombo;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class RadioGroup;
+class Session;
+class StatusPanels;
+class UpperLineEdit;
+
 // The login dialog: database kind, server, user and password of the main
-// connection. Created once at start-up and reused.
+// connection. Created once at start-up and reused; it keeps the password in
+// memory only.
 class Tfrmlogin : public QDialog, public KindSource {
     Q_OBJECT
 public:
-    explicit Tfrmlogin(QWidget* parent = nullptr);
-    int databaseKind() const override { return m_kind; }
-    // Chooses the item of the kind radio group rgTipoBanco.
-    void setDatabaseKind(int kind) { m_kind = kind; }
+    // Discovers the aliases of the session (the engine's default one unless given).
+    explicit Tfrmlogin(QWidget* parent = nullptr, Session* session = nullptr);
+
+    // The main window's parts the dialog writes to: status panels 3, 5 and 7
+    // and the session manager button.
+    void attach(StatusPanels* panels, QWidget* btcatap);
+
+    // KindSource: the item index of rgTipoBanco.
+    int databaseKind() const override;
+    // Chooses the item of rgTipoBanco (running the kind change when it differs).
+    void setDatabaseKind(int kind);
+
+    // Handlers.
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void rgTipoBancoClick();
+    void btnOKClick();
+    void edtsenhaEnter();
+    bool FormKeyDown(QWidget* focused, int key);
+
+    // The server text of the selected kind.
+    QString serverText() const;
+    QWidget* serverControl(int kind) const;
+
+    // Process-wide alias values.
+    QString AliasOracle;
+    QString AliasPostgreSQL;
+    QString AliasOutros;
+    QString AliasAtual;
+
+    RadioGroup* rgTipoBanco;
+    QGroupBox* GroupBox1;
+    UpperLineEdit* DBServidorOracle;
+    AliasCombo* DBServidorPostgreSQL;
+    AliasCombo* DBServidorOutros;
+    UpperLineEdit* edtusuario;
+    QLineEdit* edtsenha;
+    QPushButton* btnOK;
+    QPushButton* btnCancel;
+
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    int m_kind = kindOracle;
+    void buildControls();
+    void watchKeys(QWidget* w);
+
+    Session* m_session;
+    StatusPanels* m_panels = nullptr;
+    QWidget* m_btcatap = nullptr;
 };

@@ -18,7 +18,10 @@ SqlEditor::SqlEditor(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 QString SqlEditor::text() const {
-    QString t = toPlainText();
+    // The raw text keeps no-break spaces, which the plain text turns into blanks.
+    QString t = document()->toRawText();
+    t.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    t.replace(QChar::LineSeparator, QLatin1Char('\n'));
     t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return t;
 }

@@ -3,9 +3,11 @@
 #include "app/windowrefs.h"
 #include "connection/tfrmlogin.h"
 #include "platform/appinfo.h"
+#include "widgets/statuspanelbar.h"
 
 #include <QApplication>
 #include <QTest>
+#include <QToolButton>
 
 void MainWindowFixture::SetUp() {
     AppInfo::setExecutableFolder(m_exeDir.path());
@@ -19,6 +21,7 @@ void MainWindowFixture::startWith(const QStringList& arguments) {
     FMain = m_main.get();
     m_login = std::make_unique<Tfrmlogin>();
     frmlogin = m_login.get();
+    m_login->attach(m_main->StatusBar1, m_main->button(QStringLiteral("btcatap")));
     m_main->show();
     m_main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_main.get()));

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QComboBox>
+
+class QCompleter;
+
+// The alias box of the login dialog: a typing field over the alias list,
+// upper case, at most three typed characters, the list dropping down as soon
+// as the user types; choosing an item puts its whole name into the field.
+class AliasCombo : public QComboBox {
+    Q_OBJECT
+public:
+    explicit AliasCombo(QWidget* parent = nullptr);
+    void setAliases(const QStringList& names);
+    QString text() const { return currentText(); }
+    void setText(const QString& text);
+
+    static constexpr int maxTyped = 3;
+
+private:
+    void typed(const QString& text);
+
+    QCompleter* m_completer;
+    QString m_last;
+};

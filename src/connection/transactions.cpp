@@ -1,0 +1,77 @@
+#include "connection/transactions.h"
+
+#include "engine/database.h"
+#include "engine/query.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+
+#include <QAbstractButton>
+
+Transactions::Transactions(Database& database, Query& query, QAbstractButton& btTransaction, Hooks hooks)
+    : m_db(database), m_query(query), m_button(btTransaction), m_hooks(std::move(hooks)) {}
+
+void Transactions::closeResult() {
+    m_query.Close();
+    m_query.setRequestLive(false);
+}
+
+void Transactions::btTransactionClick() {
+    const bool wanted = m_button.isChecked();
+    m_hooks.showGlyph(wanted ? 2 : 1);
+    if (!wanted && m_db.InTransaction()) {
+        m_db.Commit(); // a failure reaches the error display and ends here
+        closeResult();
+    }
+    if (wanted && !m_db.InTransaction()) {
+        try {
+            m_db.StartTransaction();
+        } catch (...) {
+            dialogs().showMessage(QStringLiteral("Problemas na Conexão!"));
+        }
+    }
+    m_hooks.enableTimer1();
+}
+
+void Transactions::btRollbackClick() {
+    if (m_query.Active())
+        closeResult();
+    if (m_db.InTransaction()) {
+        m_db.Rollback();
+        m_button.setChecked(false);
+        btTransactionClick();
+    }
+    m_hooks.enableTimer1();
+}
+
+void Transactions::press() {
+    m_button.setChecked(true);
+    btTransactionClick();
+}
+
+void Transactions::FormCloseQuery(bool& canClose) {
+    canClose = true;
+    if (!m_db.InTransaction())
+        return;
+    const int answer = dialogs().messageDlg(QStringLiteral("Há transação ativa, deseja efetuar o Commit ?"),
+                                            MsgType::Confirmation, mbYes | mbNo | mbCancel);
+    if (answer == mrYes) {
+        try {
+            m_db.Commit();
+            closeResult();
+        } catch (const std::exception& e) {
+            // The close goes on: undo what is left and tell why.
+            const auto* app = dynamic_cast<const AppError*>(&e);
+            const QString message = app ? app->message() : QString::fromLocal8Bit(e.what());
+            try {
+                m_db.Rollback();
+            } catch (...) {
+            }
+            closeResult();
+            dialogs().showMessage(message);
+        }
+    } else if (answer == mrNo) {
+        m_db.Rollback(); // a failure keeps the window open
+    } else {
+        canClose = false;
+    }
+}
