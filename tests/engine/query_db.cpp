@@ -144,6 +144,15 @@ TEST_F(EngineDb, PartlyFetchedResultDoesNotBlockTheConnection) {
         other.setSQL("select 7");
         other.Open();
         EXPECT_EQ(other.Fields(0)->AsInteger(), 7) << alias;
+        // Inside a transaction, dropping the rest must not abort it.
+        db->StartTransaction();
+        big.Open();
+        big.Close();
+        other.setSQL("select 8");
+        other.Open();
+        EXPECT_EQ(other.Fields(0)->AsInteger(), 8) << alias;
+        EXPECT_TRUE(db->InTransaction());
+        db->Commit();
     }
 }
 
