@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 AliasCombo::AliasCombo(QWidget* parent) : QComboBox(parent), m_completer(new QCompleter(this)) {
@@ -17,8 +18,12 @@ AliasCombo::AliasCombo(QWidget* parent) : QComboBox(parent), m_completer(new QCo
     m_completer->setMaxVisibleItems(8);
     m_completer->popup()->setMinimumWidth(200);
     setCompleter(m_completer);
-    connect(lineEdit(), &QLineEdit::textEdited, this, &AliasCombo::typed);
-    connect(lineEdit(), &QLineEdit::textChanged, this, [this](const QString& t) { m_last = t; });
+    // Moving through the list must not rewrite the typed text; only a choice does.
+    QObject::disconnect(m_completer, SIGNAL(highlighted(QString)), lineEdit(), nullptr);
+    // Typed keys are checked before the field or the dropped list sees them.
+    installEventFilter(this);
+    lineEdit()->installEventFilter(this);
+    m_completer->popup()->installEventFilter(this);
 }
 
 void AliasCombo::setAliases(const QStringList& names) {
@@ -30,21 +35,29 @@ void AliasCombo::setAliases(const QStringList& names) {
 
 void AliasCombo::setText(const QString& text) { lineEdit()->setText(text); }
 
-void AliasCombo::typed(const QString& text) {
+bool AliasCombo::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QComboBox::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QString typed = key->text();
+    if (typed.isEmpty() || !typed.at(0).isPrint() ||
+        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return QComboBox::eventFilter(watched, event);
     QLineEdit* edit = lineEdit();
-    int cursor = edit->cursorPosition();
-    QString wanted = TextCase::localeUpper(text);
     // Typing stops at three characters; a name chosen from the list is longer.
-    if (wanted.size() > maxTyped && wanted.size() > m_last.size()) {
-        cursor -= int(wanted.size() - m_last.size());
-        wanted = m_last;
-    }
-    if (wanted != text) {
-        edit->setText(wanted);
-        edit->setCursorPosition(std::clamp(cursor, 0, int(wanted.size())));
-    }
-    if (!wanted.isEmpty() && count() > 0) {
-        m_completer->setCompletionPrefix(wanted);
+    if (edit->text().size() - edit->selectedText().size() + typed.size() > maxTyped)
+        return true;
+    edit->insert(TextCase::localeUpper(typed));
+    dropDown();
+    return true;
+}
+
+void AliasCombo::dropDown() {
+    if (count() == 0)
+        return;
+    // After the key is done with, not from inside its handling.
+    QMetaObject::invokeMethod(this, [this] {
+        m_completer->setCompletionPrefix(lineEdit()->text());
         m_completer->complete();
-    }
+    }, Qt::QueuedConnection);
 }

@@ -17,9 +17,11 @@ public:
 
     static constexpr int maxTyped = 3;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    void typed(const QString& text);
+    void dropDown();
 
     QCompleter* m_completer;
-    QString m_last;
 };

@@ -2,15 +2,21 @@
 
 #include "app/windowrefs.h"
 #include "connection/tfrmlogin.h"
+#include "engine/session.h"
 #include "platform/appinfo.h"
 #include "widgets/statuspanelbar.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QToolButton>
 
 void MainWindowFixture::SetUp() {
     AppInfo::setExecutableFolder(m_exeDir.path());
+    // No alias file unless the test writes one: the built-in DEMO alias.
+    qputenv("VANTELO_ALIASES", QDir(m_exeDir.path()).filePath(QStringLiteral("no-aliases.ini")).toLocal8Bit());
+    Session::resetDefault();
     m_dialogs = std::make_unique<ScriptedDialogs>();
 }
 
@@ -29,6 +35,16 @@ void MainWindowFixture::startWith(const QStringList& arguments) {
     pump();
 }
 
+void MainWindowFixture::useAliases(const QString& iniText) {
+    const QString path = QDir(m_exeDir.path()).filePath(QStringLiteral("aliases.ini"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(iniText.toUtf8());
+    file.close();
+    qputenv("VANTELO_ALIASES", path.toLocal8Bit());
+    Session::resetDefault();
+}
+
 void MainWindowFixture::TearDown() {
     if (m_main) {
         m_main->hide();
@@ -39,6 +55,8 @@ void MainWindowFixture::TearDown() {
     FMain = nullptr;
     m_dialogs.reset();
     AppInfo::setExecutableFolder(QString());
+    qunsetenv("VANTELO_ALIASES");
+    Session::resetDefault();
 }
 
 void MainWindowFixture::pump(int ms) {

@@ -27,6 +27,10 @@ protected:
     ScriptedDialogs& dlg() { return *m_dialogs; }
     QString exeDir() const { return m_exeDir.path(); }
 
+    // The engine's aliases for this test (an alias file in the private
+    // folder); call before startWith. Without it the built-in DEMO alias.
+    void useAliases(const QString& iniText);
+
     // Lets timers and posted events run for the given time.
     static void pump(int ms = 0);
 

@@ -34,3 +34,32 @@ QString PgTestServer::conninfo(const QString& otherDatabase) const {
         .arg(quoted(user), quoted(password),
              quoted(otherDatabase.isEmpty() ? database : otherDatabase));
 }
+
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+PgAdmin::PgAdmin(const PgTestServer& server) {
+    const auto env = QProcessEnvironment::systemEnvironment();
+    PgTestServer super = server;
+    super.user = env.value(QStringLiteral("VANTELO_PG_SUPERUSER"), QStringLiteral("postgres"));
+    super.password = env.value(QStringLiteral("VANTELO_PG_SUPERPASSWORD"));
+    m_conn = PQconnectdb(super.conninfo().toUtf8().constData());
+}
+
+PgAdmin::~PgAdmin() { PQfinish(m_conn); }
+
+bool PgAdmin::ok() const { return PQstatus(m_conn) == CONNECTION_OK; }
+
+QString PgAdmin::error() const { return QString::fromUtf8(PQerrorMessage(m_conn)); }
+
+QString PgAdmin::exec(const QString& sql) {
+    PGresult* r = PQexec(m_conn, sql.toUtf8().constData());
+    const auto status = PQresultStatus(r);
+    QString value;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        ADD_FAILURE() << sql.toStdString() << ": " << PQresultErrorMessage(r);
+    else if (status == PGRES_TUPLES_OK && PQntuples(r) > 0 && !PQgetisnull(r, 0, 0))
+        value = QString::fromUtf8(PQgetvalue(r, 0, 0));
+    PQclear(r);
+    return value;
+}

@@ -23,3 +23,22 @@ struct PgTestServer {
     if (!var##_opt)                                                                              \
         GTEST_SKIP() << PgTestServer::missingReason().toStdString();                            \
     const PgTestServer& var = *var##_opt
+
+// A superuser connection to the test server, for setting up roles and
+// checking what the server holds.
+class PgAdmin {
+public:
+    explicit PgAdmin(const PgTestServer& server);
+    ~PgAdmin();
+    PgAdmin(const PgAdmin&) = delete;
+    PgAdmin& operator=(const PgAdmin&) = delete;
+
+    bool ok() const;
+    QString error() const;
+    // Runs SQL; returns the first column of the first row, or a null string.
+    // A failure is recorded as a test failure with the server's message.
+    QString exec(const QString& sql);
+
+private:
+    struct pg_conn* m_conn;
+};

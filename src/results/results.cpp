@@ -1,1 +1,0 @@
-// Query execution, the result grid, the structure view and the export command.

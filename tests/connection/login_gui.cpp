@@ -1,0 +1,275 @@
+// The login dialog driven through the connect command, its settings file and
+// the status bar, on the built-in DEMO alias and on aliases that reach nothing.
+#include "connection/aliascombo.h"
+#include "connection/radiogroup.h"
+#include "connection/tfrmlogin.h"
+#include "connection/upperlineedit.h"
+#include "engine/database.h"
+#include "platform/commandrunner.h"
+#include "support/mainwindowfixture.h"
+#include "support/qtprinters.h"
+#include "widgets/statuspanelbar.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QRadioButton>
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+
+namespace {
+
+const char* kAliases = "[ORA_ANTIGO]\nDRIVER=ORACLE\nODBC DRIVER=Sem Driver Oracle\n"
+                       "[LOJA]\nDRIVER=PostgreSQL\nHOST=127.0.0.1\nPORT=1\nDATABASE=x\n"
+                       "[ora_novo]\nDRIVER=ORACLE\nODBC DRIVER=Sem Driver Oracle\n"
+                       "[DEMO]\nDRIVER=SQLITE\nPATH=%1\n";
+
+class Login : public MainWindowFixture {
+protected:
+    void start(bool withAliases = true) {
+        if (withAliases) {
+            useAliases(QString::fromLatin1(kAliases).arg(QDir(exeDir()).filePath(QStringLiteral("demo.db"))));
+            makeDemoFile();
+        }
+        startWith({});
+    }
+    void makeDemoFile() {
+        // An SQLite alias needs its file; any SQLite database will do here.
+        QFile f(QDir(exeDir()).filePath(QStringLiteral("demo.db")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    Tfrmlogin& login() { return *frmloginRef(); }
+    static Tfrmlogin* frmloginRef();
+    QString iniPath() { return QDir(exeDir()).filePath(QStringLiteral("Qelvo.ini")); }
+    QByteArray ini() {
+        QFile f(iniPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void writeIni(const QByteArray& bytes) {
+        QFile f(iniPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    // Runs the connect command with the user's part scripted.
+    bool connect(std::function<void(Tfrmlogin&)> user) {
+        dlg().run([user](QDialog& d) {
+            auto& l = static_cast<Tfrmlogin&>(d);
+            l.show();
+            pump();
+            user(l);
+            pump();
+            return d.result();
+        });
+        return runCommand([this] { main().btConnectionClick(); });
+    }
+    static void type(QWidget* w, const QString& text) {
+        w->setFocus();
+        QTest::keyClicks(w, text);
+    }
+    static void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+    QString panel(int i) { return main().StatusBar1->panelText(i); }
+};
+
+} // namespace
+
+#include "app/windowrefs.h"
+Tfrmlogin* Login::frmloginRef() { return frmlogin; }
+
+TEST_F(Login, FirstRunOpensOnOracleAndCancelWritesTheFourKeysInOrder) {
+    start();
+    connect([](Tfrmlogin& l) {
+        EXPECT_EQ(l.windowTitle(), QStringLiteral("Inicialização"));
+        EXPECT_EQ(l.databaseKind(), 0);
+        EXPECT_FALSE(l.DBServidorOracle->isHidden());
+        EXPECT_TRUE(l.DBServidorPostgreSQL->isHidden());
+        EXPECT_TRUE(l.DBServidorOutros->isHidden());
+        EXPECT_EQ(l.focusWidget(), l.DBServidorOracle);
+        l.btnCancel->click();
+    });
+    EXPECT_EQ(ini(), QByteArray("[Qelvo]\r\nSERVER=\r\nALIAS=ORA_NOVO\r\nTIPOBANCO=ORACLE\r\nUSER=\r\n"));
+    EXPECT_FALSE(main().DBGeral->Connected());
+    EXPECT_EQ(main().DBGeral->AliasName(), QStringLiteral("ZELMAR")); // untouched by a cancel
+    EXPECT_TRUE(dlg().messages().isEmpty());
+}
+
+TEST_F(Login, DiscoveryFillsTheListsInEngineOrderAndTheLastOracleAliasWins) {
+    start();
+    Tfrmlogin& l = login();
+    EXPECT_EQ(l.AliasOracle, QStringLiteral("ORA_NOVO"));
+    EXPECT_EQ(l.AliasPostgreSQL, QStringLiteral("LOJA"));
+    ASSERT_EQ(l.DBServidorOutros->count(), 4);
+    EXPECT_EQ(l.DBServidorOutros->itemText(2), QStringLiteral("ora_novo"));
+    ASSERT_EQ(l.DBServidorPostgreSQL->count(), 1);
+
+    // An Oracle connect uses the later alias with the typed server, and fails.
+    const bool ok = connect([](Tfrmlogin& l) {
+        type(l.DBServidorOracle, QStringLiteral("tns01"));
+        type(l.edtusuario, QStringLiteral("ana"));
+        type(l.edtsenha, QStringLiteral("segredo"));
+        l.btnOK->click();
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(main().DBGeral->AliasName(), QStringLiteral("ORA_NOVO"));
+    EXPECT_EQ(main().DBGeral->Params(),
+              (QStringList{"SERVER NAME=TNS01", "USER NAME=ANA", "PASSWORD=segredo"}));
+    ASSERT_EQ(dlg().messages().size(), 1);
+    EXPECT_TRUE(dlg().messages()[0].startsWith(QStringLiteral("Não foi possível Fazer a Conexão. Erro: ")));
+    EXPECT_FALSE(dlg().messages()[0].contains(QStringLiteral("segredo")));
+    EXPECT_EQ(panel(3), QStringLiteral("ORACLE"));
+    EXPECT_EQ(panel(5), QStringLiteral("TNS01"));
+    EXPECT_EQ(panel(7), QStringLiteral("ANA"));
+    EXPECT_FALSE(ini().contains("segredo"));
+}
+
+TEST_F(Login, SavedPostgreSQLKindIsRestoredAndHidesTheManagerButton) {
+    start();
+    writeIni("[Qelvo]\r\nSERVER=LOJA\r\nALIAS=LOJA\r\nTIPOBANCO=POSTGRESQL\r\nUSER=ANA\r\n");
+    connect([this](Tfrmlogin& l) {
+        EXPECT_EQ(l.databaseKind(), 1);
+        EXPECT_FALSE(l.DBServidorPostgreSQL->isHidden());
+        EXPECT_TRUE(l.DBServidorOracle->isHidden());
+        EXPECT_EQ(l.DBServidorPostgreSQL->text(), QStringLiteral("LOJA"));
+        EXPECT_EQ(l.edtusuario->text(), QStringLiteral("ANA"));
+        EXPECT_EQ(l.focusWidget(), l.edtsenha); // server and user are filled
+        EXPECT_TRUE(main().button(QStringLiteral("btcatap"))->isHidden());
+        EXPECT_FALSE(main().button(QStringLiteral("btcatap"))->isEnabled());
+        l.btnCancel->click();
+    });
+}
+
+TEST_F(Login, AKindWrittenInAnotherLetterCaseIsIgnored) {
+    start();
+    login().setDatabaseKind(2);
+    writeIni("[Qelvo]\r\nSERVER=XYZ\r\nTIPOBANCO=oracle\r\nUSER=\r\n");
+    connect([](Tfrmlogin& l) {
+        EXPECT_EQ(l.databaseKind(), 2);
+        EXPECT_TRUE(l.DBServidorOracle->text().isEmpty());
+        EXPECT_EQ(l.focusWidget(), l.DBServidorOutros);
+        l.btnCancel->click();
+    });
+    EXPECT_TRUE(ini().contains("TIPOBANCO=Outros\r\n"));
+}
+
+TEST_F(Login, OutrosConnectsToDemoAndStoresTheDriverNameAsAlias) {
+    start(false); // the built-in DEMO alias only
+    connect([](Tfrmlogin& l) {
+        l.rgTipoBanco->item(2)->click();
+        EXPECT_FALSE(l.DBServidorOutros->isHidden());
+        EXPECT_EQ(l.focusWidget(), l.DBServidorOutros);
+        l.DBServidorOutros->setCurrentIndex(0); // chosen from the list
+        type(l.edtusuario, QStringLiteral("suporte"));
+        l.btnOK->click();
+    });
+    EXPECT_TRUE(main().DBGeral->Connected());
+    EXPECT_EQ(main().DBGeral->AliasName(), QStringLiteral("DEMO"));
+    EXPECT_EQ(main().DBGeral->Params(), (QStringList{"USER NAME=SUPORTE", "PASSWORD="}));
+    EXPECT_EQ(login().AliasOutros, QStringLiteral("SQLITE"));
+    EXPECT_EQ(ini(), QByteArray("[Qelvo]\r\nSERVER=DEMO\r\nALIAS=SQLITE\r\nTIPOBANCO=Outros\r\nUSER=SUPORTE\r\n"));
+    EXPECT_EQ(panel(3), QStringLiteral("OUTROS"));
+    EXPECT_EQ(panel(5), QStringLiteral("DEMO"));
+    EXPECT_EQ(panel(7), QStringLiteral("SUPORTE"));
+    EXPECT_TRUE(main().button(QStringLiteral("btcatap"))->isHidden());
+
+    // Cancel on a connected program closes the connection.
+    connect([](Tfrmlogin& l) { l.btnCancel->click(); });
+    EXPECT_FALSE(main().DBGeral->Connected());
+    EXPECT_EQ(main().DBGeral->AliasName(), QStringLiteral("DEMO"));
+}
+
+TEST_F(Login, OutrosWithANameThatIsNoAlias) {
+    start();
+    login().setDatabaseKind(2);
+    main().StatusBar1->setPanelText(3, QStringLiteral("ANTES"));
+    const bool ok = connect([](Tfrmlogin& l) {
+        l.DBServidorOutros->setText(QStringLiteral("NADA"));
+        l.btnOK->click();
+        EXPECT_EQ(l.result(), QDialog::Accepted); // closed with OK all the same
+    });
+    EXPECT_FALSE(ok);
+    const auto shown = dlg().asked();
+    ASSERT_GE(shown.size(), 3);
+    EXPECT_EQ(shown[1].kind, QStringLiteral("error")); // the engine's look-up failure
+    EXPECT_TRUE(shown[1].text.contains(QStringLiteral("NADA")));
+    EXPECT_EQ(shown[2].kind, QStringLiteral("message"));
+    EXPECT_TRUE(shown[2].text.startsWith(QStringLiteral("Não foi possível Fazer a Conexão. Erro: ")));
+    EXPECT_EQ(panel(3), QStringLiteral("ANTES"));
+    EXPECT_EQ(main().DBGeral->AliasName(), QStringLiteral("NADA"));
+    EXPECT_FALSE(main().DBGeral->Connected());
+}
+
+TEST_F(Login, EnterWalksTheFieldsThenConfirmsFromAnyFieldOnTheSecondConnect) {
+    start(false);
+    login().setDatabaseKind(2);
+    connect([](Tfrmlogin& l) {
+        EXPECT_FALSE(l.btnOK->isDefault());
+        type(l.DBServidorOutros, QStringLiteral("demo"));
+        EXPECT_EQ(l.DBServidorOutros->text(), QStringLiteral("DEM")); // three typed characters, upper case
+        l.DBServidorOutros->setCurrentIndex(0);
+        enter(l.DBServidorOutros->lineEdit());
+        EXPECT_EQ(l.focusWidget(), l.edtusuario);
+        QTest::keyClicks(l.edtusuario, QStringLiteral("jo"));
+        QKeyEvent accented(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("ã"));
+        QApplication::sendEvent(l.edtusuario, &accented);
+        QTest::keyClicks(l.edtusuario, QStringLiteral("o"));
+        EXPECT_EQ(l.edtusuario->text(), QStringLiteral("JOÃO"));
+        enter(l.edtusuario);
+        EXPECT_EQ(l.focusWidget(), l.edtsenha);
+        EXPECT_TRUE(l.btnOK->isDefault());
+        QTest::keyClicks(l.edtsenha, QStringLiteral("x"));
+        enter(l.edtsenha);
+        EXPECT_TRUE(l.isHidden());
+    });
+    EXPECT_TRUE(main().DBGeral->Connected());
+
+    connect([](Tfrmlogin& l) {
+        EXPECT_EQ(l.edtsenha->text(), QStringLiteral("x")); // kept in memory
+        EXPECT_TRUE(l.edtsenha->selectedText().isEmpty());
+        l.edtusuario->setFocus();
+        enter(l.edtusuario);
+        EXPECT_TRUE(l.isHidden());
+        EXPECT_EQ(l.result(), QDialog::Accepted);
+    });
+    EXPECT_TRUE(main().DBGeral->Connected());
+    EXPECT_FALSE(ini().contains("PASSWORD"));
+    EXPECT_FALSE(ini().contains("\r\nx"));
+}
+
+TEST_F(Login, EscCancels) {
+    start();
+    connect([](Tfrmlogin& l) {
+        QTest::keyClick(l.edtusuario, Qt::Key_Escape);
+        EXPECT_TRUE(l.isHidden());
+        EXPECT_EQ(l.result(), QDialog::Rejected);
+    });
+    EXPECT_TRUE(ini().contains("TIPOBANCO=ORACLE"));
+}
+
+TEST_F(Login, AnUnwritableSettingsFileIsReportedOnceAndTheDialogStillCloses) {
+    start();
+    ASSERT_TRUE(QDir(exeDir()).mkdir(QStringLiteral("Qelvo.ini")));
+    connect([](Tfrmlogin& l) { l.btnCancel->click(); });
+    const auto errors = dlg().askedOf(QStringLiteral("error"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0].text, QStringLiteral("Unable to write to ") + iniPath() + QLatin1Char('.'));
+    EXPECT_TRUE(login().isHidden());
+}
+
+TEST_F(Login, TypingInAnAliasBoxStopsAtThreeCharactersAndDropsTheListDown) {
+    start();
+    login().setDatabaseKind(2);
+    connect([](Tfrmlogin& l) {
+        type(l.DBServidorOutros, QStringLiteral("lojas"));
+        EXPECT_EQ(l.DBServidorOutros->text(), QStringLiteral("LOJ"));
+        EXPECT_TRUE(l.DBServidorOutros->completer()->popup()->isVisible());
+        l.DBServidorOutros->setCurrentIndex(1);
+        EXPECT_EQ(l.DBServidorOutros->text(), QStringLiteral("LOJA"));
+        l.btnCancel->click();
+    });
+}
