@@ -1,0 +1,246 @@
+// The login against the real PostgreSQL, and the transaction commands on the
+// main connection.
+#include "connection/aliascombo.h"
+#include "connection/tfrmlogin.h"
+#include "connection/transactions.h"
+#include "connection/upperlineedit.h"
+#include "engine/database.h"
+#include "engine/query.h"
+#include "platform/commandrunner.h"
+#include "support/mainwindowfixture.h"
+#include "support/pgtest.h"
+#include "support/qtprinters.h"
+#include "widgets/clickablelabel.h"
+#include "widgets/sqleditor.h"
+#include "widgets/statuspanelbar.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QUuid>
+
+namespace {
+
+class PgMain : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        const auto server = PgTestServer::fromEnvironment();
+        if (!server)
+            GTEST_SKIP() << PgTestServer::missingReason().toStdString();
+        pg = *server;
+        admin = std::make_unique<PgAdmin>(pg);
+        ASSERT_TRUE(admin->ok()) << admin->error().toStdString();
+        suffix = QUuid::createUuid().toString(QUuid::Id128).left(10).toUpper();
+        role = QStringLiteral("VANTELO_") + suffix;
+        table = QStringLiteral("public.t_") + suffix.toLower();
+        admin->exec(QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD 'Senha-%2'").arg(role, suffix));
+        admin->exec(QStringLiteral("CREATE TABLE %1 (id int primary key, nome varchar(20))").arg(table));
+        admin->exec(QStringLiteral("GRANT ALL ON %1 TO \"%2\"").arg(table, role));
+        useAliases(QStringLiteral("[PGTESTE]\nDRIVER=PostgreSQL\nHOST=%1\nPORT=%2\nDATABASE=%3\n")
+                       .arg(pg.host)
+                       .arg(pg.port)
+                       .arg(pg.database));
+        startWith({});
+    }
+    void TearDown() override {
+        if (admin) {
+            main().DBGeral->setConnected(false);
+            admin->exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+            admin->exec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(role));
+        }
+        admin.reset();
+        MainWindowFixture::TearDown();
+    }
+    // Connects the main connection straight, as a confirmed login leaves it.
+    void connectDirect() {
+        main().DBGeral->setAliasName(QStringLiteral("PGTESTE"));
+        main().DBGeral->setParams({QStringLiteral("USER NAME=") + role,
+                                   QStringLiteral("PASSWORD=Senha-") + suffix});
+        main().DBGeral->setConnected(true);
+    }
+    int rowsSeenByOthers() { return admin->exec(QStringLiteral("select count(*) from %1").arg(table)).toInt(); }
+    void exec(const QString& sql) {
+        main().query()->setSQL(sql);
+        main().query()->ExecSQL();
+    }
+    QToolButton* padlock() { return main().button(QStringLiteral("btTransaction")); }
+    int picture() { return padlock()->property("imageIndex").toInt(); }
+    bool inTransaction() { return main().DBGeral->InTransaction(); }
+    void click(QToolButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+    PgTestServer pg;
+    std::unique_ptr<PgAdmin> admin;
+    QString suffix, role, table;
+};
+
+} // namespace
+
+TEST_F(PgMain, WrongPasswordShowsTheServersMessageAfterTheStatusBarChanged) {
+    dlg().run([this](QDialog& d) {
+        auto& l = static_cast<Tfrmlogin&>(d);
+        l.show();
+        l.setDatabaseKind(1);
+        l.DBServidorPostgreSQL->setText(QStringLiteral("pgteste"));
+        l.edtusuario->setText(role);
+        l.edtsenha->setText(QStringLiteral("errada-123"));
+        l.btnOK->click();
+        return d.result();
+    });
+    EXPECT_FALSE(runCommand([this] { main().btConnectionClick(); }));
+    ASSERT_EQ(dlg().messages().size(), 1);
+    const QString shown = dlg().messages()[0];
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Não foi possível Fazer a Conexão. Erro: ")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("password authentication failed"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("errada-123")));
+    EXPECT_EQ(main().StatusBar1->panelText(3), QStringLiteral("POSTGRESQL"));
+    EXPECT_EQ(main().StatusBar1->panelText(5), QStringLiteral("pgteste"));
+    EXPECT_EQ(main().StatusBar1->panelText(7), role);
+    EXPECT_FALSE(main().DBGeral->Connected());
+    EXPECT_EQ(main().DBGeral->AliasName(), QStringLiteral("PGTESTE"));
+    EXPECT_EQ(main().DBGeral->Params().first(), QStringLiteral("SERVER NAME=pgteste"));
+
+    // The right password on the same dialog connects.
+    dlg().run([this](QDialog& d) {
+        auto& l = static_cast<Tfrmlogin&>(d);
+        l.show();
+        l.edtsenha->setText(QStringLiteral("Senha-") + suffix);
+        l.btnOK->click();
+        return d.result();
+    });
+    EXPECT_TRUE(runCommand([this] { main().btConnectionClick(); }));
+    EXPECT_TRUE(main().DBGeral->Connected());
+}
+
+TEST_F(PgMain, ThePadlockBringsTheEngineInLineWithIt) {
+    connectDirect();
+    // up, none -> down, open
+    click(padlock());
+    EXPECT_TRUE(padlock()->isChecked());
+    EXPECT_TRUE(inTransaction());
+    EXPECT_EQ(picture(), 2);
+    exec(QStringLiteral("insert into %1 values (1, 'um')").arg(table));
+    EXPECT_EQ(rowsSeenByOthers(), 0);
+    // down, open -> nothing more (F7's own run changes nothing while they agree)
+    main().btTransactionClick();
+    EXPECT_TRUE(inTransaction());
+    // down, open -> up, committed, result closed, live flag cleared
+    main().query()->setSQL(QStringLiteral("select * from %1").arg(table));
+    main().query()->Open();
+    main().query()->setRequestLive(true);
+    main().Timer1->stop();
+    click(padlock());
+    EXPECT_FALSE(inTransaction());
+    EXPECT_EQ(rowsSeenByOthers(), 1);
+    EXPECT_FALSE(main().query()->Active());
+    EXPECT_FALSE(main().query()->RequestLive());
+    EXPECT_EQ(picture(), 1);
+    EXPECT_TRUE(main().Timer1->isActive());
+    // up, none -> nothing
+    main().btTransactionClick();
+    EXPECT_FALSE(inTransaction());
+}
+
+TEST_F(PgMain, F7TogglesTheTransactionLikeAClick) {
+    connectDirect();
+    QTest::keyClick(main().currentEditor(), Qt::Key_F7);
+    EXPECT_TRUE(padlock()->isChecked());
+    EXPECT_TRUE(inTransaction());
+    QTest::keyClick(main().currentEditor(), Qt::Key_F7);
+    EXPECT_FALSE(padlock()->isChecked());
+    EXPECT_FALSE(inTransaction());
+}
+
+TEST_F(PgMain, StartingWhileDisconnectedSaysSoAndLeavesTheButtonDown) {
+    click(padlock());
+    EXPECT_EQ(dlg().messages(), QStringList{QStringLiteral("Problemas na Conexão!")});
+    EXPECT_TRUE(padlock()->isChecked());
+    EXPECT_EQ(picture(), 2);
+    // After a connect, a click on the live-request button starts the missing transaction.
+    connectDirect();
+    click(main().button(QStringLiteral("btReqLive")));
+    EXPECT_TRUE(inTransaction());
+}
+
+TEST_F(PgMain, RollbackUndoesClosesTheResultAndRaisesThePadlock) {
+    connectDirect();
+    main().transactions().press();
+    exec(QStringLiteral("insert into %1 values (2, 'dois')").arg(table));
+    main().query()->setSQL(QStringLiteral("select * from %1").arg(table));
+    main().query()->setRequestLive(true);
+    main().query()->Open();
+    main().Timer1->stop();
+    main().Timer2->stop();
+    QTest::keyClick(main().currentEditor(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_FALSE(inTransaction());
+    EXPECT_FALSE(padlock()->isChecked());
+    EXPECT_EQ(picture(), 1);
+    EXPECT_FALSE(main().query()->Active());
+    EXPECT_FALSE(main().query()->RequestLive());
+    EXPECT_TRUE(main().Timer1->isActive());
+    admin->exec(QStringLiteral("select 1")); // the admin sees the table unchanged
+    EXPECT_EQ(rowsSeenByOthers(), 0);
+
+    // Without a transaction only the result closes.
+    main().query()->setSQL(QStringLiteral("select * from %1").arg(table));
+    main().query()->Open();
+    QTest::mouseClick(main().button(QStringLiteral("btRollback")), Qt::LeftButton);
+    EXPECT_FALSE(main().query()->Active());
+    EXPECT_FALSE(inTransaction());
+    EXPECT_TRUE(dlg().messages().isEmpty());
+}
+
+TEST_F(PgMain, ClosingWithAnOpenTransactionAsksAndFollowsTheAnswer) {
+    connectDirect();
+    const QString question = QStringLiteral("Há transação ativa, deseja efetuar o Commit ?");
+
+    main().transactions().press();
+    exec(QStringLiteral("insert into %1 values (3, 'tres')").arg(table));
+    dlg().answer(mrCancel);
+    EXPECT_FALSE(main().close());
+    EXPECT_TRUE(main().isVisible());
+    EXPECT_TRUE(inTransaction());
+    ASSERT_EQ(dlg().askedOf(QStringLiteral("messageDlg")).size(), 1);
+    const auto asked = dlg().askedOf(QStringLiteral("messageDlg"))[0];
+    EXPECT_EQ(asked.text, question);
+    EXPECT_EQ(asked.caption, QStringLiteral("Confirmação"));
+    EXPECT_EQ(asked.buttons, mbYes | mbNo | mbCancel);
+
+    dlg().answer(mrNo);
+    EXPECT_TRUE(main().close());
+    EXPECT_FALSE(inTransaction());
+    EXPECT_EQ(rowsSeenByOthers(), 0);
+}
+
+TEST_F(PgMain, ClosingAndAnsweringYesCommits) {
+    connectDirect();
+    main().transactions().press();
+    exec(QStringLiteral("insert into %1 values (4, 'quatro')").arg(table));
+    dlg().answer(mrYes);
+    EXPECT_TRUE(main().close());
+    EXPECT_EQ(rowsSeenByOthers(), 1);
+    EXPECT_FALSE(inTransaction());
+}
+
+TEST_F(PgMain, ACommitThatFailsAtCloseRollsBackShowsTheMessageAndStillCloses) {
+    connectDirect();
+    admin->exec(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT nome_unico UNIQUE (nome) "
+                               "DEFERRABLE INITIALLY DEFERRED").arg(table));
+    main().transactions().press();
+    exec(QStringLiteral("insert into %1 values (5, 'igual'), (6, 'igual')").arg(table));
+    dlg().answer(mrYes);
+    EXPECT_TRUE(main().close());
+    ASSERT_EQ(dlg().messages().size(), 1);
+    EXPECT_TRUE(dlg().messages()[0].contains(QStringLiteral("nome_unico"))) << dlg().messages()[0].toStdString();
+    EXPECT_FALSE(inTransaction());
+    EXPECT_EQ(rowsSeenByOthers(), 0);
+}
+
+TEST_F(PgMain, ClosingWithoutATransactionAsksNothing) {
+    connectDirect();
+    EXPECT_TRUE(main().close());
+    EXPECT_TRUE(dlg().asked().isEmpty());
+}
