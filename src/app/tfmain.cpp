@@ -15,6 +15,9 @@
 #include "platform/commandrunner.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "results/executecommand.h"
+#include "results/resultgrid.h"
+#include "results/structureview.h"
 #include "sessions/tfrmgerenciador.h"
 #include "sessions/tfrmloggerenciador.h"
 #include "templates/templatemenu.h"
@@ -70,6 +73,15 @@ TFMain::TFMain(const QStringList& arguments, QWidget* parent)
         *DBGeral, *m_query, *button(QStringLiteral("btTransaction")),
         Transactions::Hooks{[this](int entry) { setButtonGlyph(button(QStringLiteral("btTransaction")), entry); },
                             [this] { Timer1->start(); }});
+    m_resultGrid = new ResultGrid(*m_query, *gd_dados, *DBNavigator1, this);
+    m_structure = std::make_unique<StructureView>(*grdStru);
+    m_execute = std::make_unique<ExecuteCommand>(
+        *DBGeral, *m_query, *m_tabs, *m_structure,
+        ExecuteCommand::Controls{lblTimer, cmbTableType, btExport, Dados, pgDados},
+        ExecuteCommand::Hooks{[this] { btConnectionClick(); }, [this] { m_transactions->press(); },
+                              [this] { return button(QStringLiteral("btReqLive"))->isChecked(); },
+                              [] { return frmlogin ? frmlogin->databaseKind() : int(kindOracle); },
+                              [this] { Timer1Timer(); }});
     new ActionKeysFilter(this);
     resize(639, 447);
     FormCreate();
@@ -284,7 +296,7 @@ void TFMain::btConnectionClick() {
 }
 void TFMain::btTransactionClick() { m_transactions->btTransactionClick(); }
 void TFMain::btRollbackClick() { m_transactions->btRollbackClick(); }
-void TFMain::btExecClick() {}
+void TFMain::btExecClick() { m_execute->btExecClick(); }
 void TFMain::btGravaClick() { sqlFiles().btGravaClick(); }
 void TFMain::btabrirClick() {
     button(QStringLiteral("btabrir"))->setDown(true); // the template menu releases it
@@ -305,6 +317,6 @@ FindReplace& TFMain::findReplace() {
         m_findReplace = new FindReplace(*m_tabs, this, this);
     return *m_findReplace;
 }
-void TFMain::btClipboardClick() {}
-void TFMain::btOrdenaClick() {}
+void TFMain::btClipboardClick() { m_structure->btClipboardClick(); }
+void TFMain::btOrdenaClick() { m_structure->btOrdenaClick(); }
 void TFMain::PopupMenu1Popup() { m_templates->PopupMenu1Popup(); }

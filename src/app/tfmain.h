@@ -12,6 +12,7 @@ class ClickableLabel;
 class DBNavigator;
 class Database;
 class EditorTabs;
+class ExecuteCommand;
 class FindReplace;
 class QAction;
 class QComboBox;
@@ -24,10 +25,12 @@ class QTableWidget;
 class QTimer;
 class QToolButton;
 class Query;
+class ResultGrid;
 class SqlEditor;
 class SqlFiles;
 class TemplateMenu;
 class StatusPanelBar;
+class StructureView;
 class Transactions;
 class TzmSplitter;
 
@@ -127,6 +130,9 @@ public:
     Database* DBGeral = nullptr;
     Query* query() const { return m_query; }
     Transactions& transactions() { return *m_transactions; }
+    ExecuteCommand& executeCommand() { return *m_execute; }
+    ResultGrid* resultGrid() const { return m_resultGrid; }
+    StructureView& structureView() { return *m_structure; }
 
 signals:
     // The window has closed for good (the close was allowed).
@@ -158,6 +164,9 @@ private:
     Query* m_query = nullptr;
     bool m_shown = false;
     std::unique_ptr<Transactions> m_transactions;
+    ResultGrid* m_resultGrid = nullptr;
+    std::unique_ptr<StructureView> m_structure;
+    std::unique_ptr<ExecuteCommand> m_execute;
     SqlFiles& sqlFiles();
     LastFolder m_lastFolder;
     std::unique_ptr<SqlFiles> m_sqlFiles;

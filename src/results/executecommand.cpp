@@ -1,0 +1,91 @@
+#include "results/executecommand.h"
+
+#include "engine/database.h"
+#include "engine/query.h"
+#include "platform/trimming.h"
+#include "results/casefolding.h"
+#include "results/structureview.h"
+#include "widgets/editorhost.h"
+#include "widgets/sqleditor.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTime>
+
+QString elapsedTimeText(qint64 milliseconds, const QLocale& locale) {
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    // An elapsed time has no zone, and on a 12-hour clock it would read as "12:00:02 AM".
+    format.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*")));
+    if (format.contains(QLatin1Char('a'), Qt::CaseInsensitive) || !format.contains(QLatin1Char('s')))
+        format = QStringLiteral("HH:mm:ss");
+    return QTime(0, 0).addMSecs(std::max<qint64>(0, milliseconds)).toString(format.trimmed());
+}
+
+ExecuteCommand::ExecuteCommand(Database& database, Query& query, EditorHost& editors,
+                               StructureView& structure, Controls controls, Hooks hooks)
+    : m_db(database), m_query(query), m_editors(editors), m_structure(structure),
+      m_controls(controls), m_hooks(std::move(hooks)) {}
+
+void ExecuteCommand::btExecClick() {
+    if (!m_db.Connected())
+        m_hooks.connect(); // an abort ends the command; a cancelled login goes on
+    const SqlEditor* editor = m_editors.currentEditor();
+    if (editor && !Trimming::isBlank(editor->text())) {
+        const QString sql = Trimming::trimControl(editor->text());
+        m_query.setSQL(sql);
+        m_controls.lblTimer->setVisible(true);
+        const QDateTime start = m_now();
+        if (CaseFolding::isSelect(sql))
+            openResult(sql);
+        else
+            runStatement();
+        showElapsed(start);
+        const bool rows = !m_query.IsEmpty();
+        m_controls.cmbTableType->setEnabled(rows);
+        m_controls.btExport->setEnabled(rows);
+        m_hooks.noticeTick();
+    }
+    if (m_query.Active())
+        m_structure.fill(m_query);
+    m_controls.Dados->setCurrentWidget(m_controls.pgDados);
+}
+
+void ExecuteCommand::failed() { m_controls.lblTimer->setVisible(false); }
+
+void ExecuteCommand::runStatement() {
+    try {
+        m_hooks.pressTransaction();
+        m_query.ExecSQL();
+    } catch (...) {
+        failed();
+        throw; // to the error display; the transaction stays open
+    }
+}
+
+void ExecuteCommand::openResult(const QString& sql) {
+    try {
+        const bool live = m_hooks.liveRequested();
+        m_query.setSQL(live ? CaseFolding::foldLiveQuery(sql, m_hooks.databaseKind()) : sql);
+        m_query.setRequestLive(live);
+        m_query.Open();
+        if (live)
+            m_hooks.pressTransaction();
+        return;
+    } catch (...) {
+        // Refused live, or failed: once more read-only, with the text it now holds.
+    }
+    try {
+        m_query.Close();
+        m_query.setRequestLive(false);
+        m_query.Open();
+    } catch (...) {
+        failed();
+        throw;
+    }
+}
+
+void ExecuteCommand::showElapsed(const QDateTime& start) {
+    m_controls.lblTimer->setText(elapsedTimeText(start.msecsTo(m_now())));
+    m_controls.lblTimer->repaint();
+}

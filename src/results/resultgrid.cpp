@@ -1,0 +1,184 @@
+#include "results/resultgrid.h"
+
+#include "platform/commandrunner.h"
+#include "platform/dialogs.h"
+#include "results/resultdelegate.h"
+#include "results/resultmodel.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableView>
+#include <QTimer>
+
+namespace {
+constexpr int pageRecords = 10;
+constexpr int widestColumnChars = 64;
+} // namespace
+
+ResultGrid::ResultGrid(Query& query, QTableView& grid, DBNavigator& navigator, QObject* parent)
+    : QObject(parent), m_query(query), m_grid(grid), m_navigator(navigator),
+      m_model(new ResultModel(query, this)),
+      m_delegate(new ResultDelegate([this](const QModelIndex& i) { return beginEdit(i); }, this)) {
+    m_grid.setModel(m_model);
+    m_grid.setItemDelegate(m_delegate);
+    m_grid.setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid.setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_grid.setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+    m_grid.verticalHeader()->setDefaultSectionSize(m_grid.fontMetrics().height() + 4);
+    m_grid.verticalHeader()->setMinimumWidth(14);
+    m_grid.installEventFilter(this);
+
+    connect(m_grid.selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { viewCurrentChanged(current); });
+    connect(&query, &Query::dataSetChanged, this, [this] {
+        sizeColumns();
+        showQueryCurrent();
+        updateNavigator();
+    });
+    connect(&query, &Query::currentChanged, this, [this] {
+        showQueryCurrent();
+        updateNavigator();
+    });
+    for (auto signal : {&Query::stateChanged, &Query::rowRemoved, &Query::rowInserted})
+        connect(&query, signal, this, &ResultGrid::updateNavigator);
+    connect(&navigator, &DBNavigator::clicked, this,
+            [this](DBNavigator::Button b) { runCommand([this, b] { navigatorClick(b); }); });
+    connect(m_delegate, &ResultDelegate::enterPressed, this, &ResultGrid::moveToNextCell);
+    connect(m_delegate, &ResultDelegate::escapePressed, this, &ResultGrid::cancelUnchangedEdit);
+    updateNavigator();
+}
+
+bool ResultGrid::beginEdit(const QModelIndex& index) {
+    return runCommand([&] {
+        if (m_query.currentRow() != index.row())
+            m_query.setCurrentRow(index.row());
+        if (m_query.State() == dsBrowse)
+            m_query.Edit();
+    });
+}
+
+// Escape in a cell: a record nobody changed goes back to browsing.
+void ResultGrid::cancelUnchangedEdit() {
+    runCommand([this] {
+        if ((m_query.State() == dsEdit || m_query.State() == dsInsert) && !m_query.Modified())
+            m_query.Cancel();
+    });
+}
+
+void ResultGrid::viewCurrentChanged(const QModelIndex& current) {
+    if (m_syncing || !current.isValid() || current.row() == m_query.currentRow())
+        return;
+    runCommand([&] { m_query.setCurrentRow(current.row()); });
+    // A pending change that could not be posted keeps the record where it was.
+    if (m_query.currentRow() != current.row())
+        QTimer::singleShot(0, this, [this] { showQueryCurrent(); });
+}
+
+void ResultGrid::showQueryCurrent() {
+    const int row = m_query.currentRow();
+    if (row < 0 || row >= m_model->rowCount() || m_model->columnCount() == 0)
+        return;
+    const int column = std::max(0, m_grid.currentIndex().column());
+    const QModelIndex target = m_model->index(row, std::min(column, m_model->columnCount() - 1));
+    if (target == m_grid.currentIndex())
+        return;
+    m_syncing = true;
+    m_grid.selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+    m_syncing = false;
+    m_grid.scrollTo(target);
+}
+
+void ResultGrid::updateNavigator() {
+    DBNavigator::State s;
+    s.active = m_query.Active();
+    s.bof = m_query.Bof();
+    s.eof = m_query.Eof();
+    s.canModify = m_query.CanModify();
+    s.editing = m_query.State() == dsEdit || m_query.State() == dsInsert;
+    s.hasBookmark = m_query.BookmarkValid(m_bookmark);
+    m_navigator.setState(s);
+}
+
+void ResultGrid::sizeColumns() {
+    const QFontMetrics fm = m_grid.fontMetrics();
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const Field* f = m_query.Fields(c);
+        const int chars = std::min(f->DisplayWidth(), widestColumnChars);
+        const int width = std::max(fm.horizontalAdvance(f->DisplayLabel()), chars * fm.averageCharWidth());
+        m_grid.horizontalHeader()->resizeSection(c, width + 8);
+    }
+}
+
+void ResultGrid::moveBy(int records) {
+    for (int i = 0; i < std::abs(records); ++i) {
+        if (records > 0)
+            m_query.Next();
+        else
+            m_query.Prior();
+    }
+}
+
+void ResultGrid::navigatorClick(DBNavigator::Button button) {
+    // What is typed in the open cell belongs to the record before it moves or posts.
+    if (button == DBNavigator::nbCancel)
+        m_delegate->revertOpenEditor();
+    else
+        m_delegate->commitOpenEditor();
+    switch (button) {
+    case DBNavigator::nbFirst: m_query.First(); break;
+    case DBNavigator::nbPriorPage: moveBy(-pageRecords); break;
+    case DBNavigator::nbPrior: m_query.Prior(); break;
+    case DBNavigator::nbNext: m_query.Next(); break;
+    case DBNavigator::nbNextPage: moveBy(pageRecords); break;
+    case DBNavigator::nbLast: m_query.Last(); break;
+    case DBNavigator::nbInsert: m_query.Insert(); break;
+    case DBNavigator::nbDelete:
+        if (dialogs().messageDlg(QStringLiteral("Delete record?"), MsgType::Confirmation,
+                                 mbOK | mbCancel) == mrOk)
+            m_query.Delete();
+        break;
+    case DBNavigator::nbEdit: m_query.Edit(); break;
+    case DBNavigator::nbPost: m_query.Post(); break;
+    case DBNavigator::nbCancel: m_query.Cancel(); break;
+    case DBNavigator::nbSetBookmark:
+        m_query.FreeBookmark(m_bookmark);
+        m_bookmark = m_query.GetBookmark();
+        break;
+    case DBNavigator::nbGotoBookmark: m_query.GotoBookmark(m_bookmark); break;
+    case DBNavigator::nbCount: break;
+    }
+    updateNavigator();
+}
+
+void ResultGrid::moveToNextCell() {
+    const QModelIndex at = m_grid.currentIndex();
+    if (!at.isValid())
+        return;
+    int row = at.row();
+    int column = at.column() + 1;
+    if (column >= m_model->columnCount()) {
+        if (row + 1 >= m_model->rowCount() && m_model->canFetchMore(QModelIndex()))
+            m_model->fetchMore(QModelIndex());
+        if (row + 1 >= m_model->rowCount())
+            return;
+        ++row;
+        column = 0;
+    }
+    m_grid.setCurrentIndex(m_model->index(row, column));
+}
+
+bool ResultGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &m_grid && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            moveToNextCell();
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape && (m_query.State() == dsEdit || m_query.State() == dsInsert)) {
+            runCommand([this] { m_query.Cancel(); });
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

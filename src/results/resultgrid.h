@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/query.h"
+#include "widgets/dbnavigator.h"
+
+#include <QObject>
+
+class QModelIndex;
+class QTableView;
+class ResultDelegate;
+class ResultModel;
+
+// Binds the result query to the grid and the record navigator: the grid shows
+// the rows and edits a live result's cells, the navigator moves, edits and
+// bookmarks, and both follow the query's current record and state.
+class ResultGrid : public QObject {
+    Q_OBJECT
+public:
+    ResultGrid(Query& query, QTableView& grid, DBNavigator& navigator, QObject* parent = nullptr);
+
+    ResultModel* model() const { return m_model; }
+    // What a click on a navigator button does (errors go up to the caller).
+    void navigatorClick(DBNavigator::Button button);
+    // Enter: the next cell, then the first cell of the next row.
+    void moveToNextCell();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool beginEdit(const QModelIndex& index);
+    void cancelUnchangedEdit();
+    void viewCurrentChanged(const QModelIndex& current);
+    void showQueryCurrent();
+    void updateNavigator();
+    void sizeColumns();
+    void moveBy(int records);
+
+    Query& m_query;
+    QTableView& m_grid;
+    DBNavigator& m_navigator;
+    ResultModel* m_model;
+    ResultDelegate* m_delegate;
+    Bookmark m_bookmark;
+    bool m_syncing = false;
+};

@@ -1,0 +1,240 @@
+// The execute command against the real PostgreSQL: what is a SELECT, what
+// the server receives, the read-only retry, statements in a transaction, the
+// timer label, the export controls and the structure list.
+#include "resultsfixture.h"
+
+#include "connection/aliascombo.h"
+#include "connection/transactions.h"
+#include "connection/upperlineedit.h"
+#include "widgets/clickablelabel.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+const QRegularExpression timeText(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
+}
+
+TEST_F(ResultsDb, SelectWithLeadingBlanksOpensAResultAndFillsEverything) {
+    connectDirect();
+    main().Dados->setCurrentWidget(main().pgStru);
+    const QString sql = QStringLiteral("select id, nome, valor from %1 order by id").arg(table);
+    ASSERT_TRUE(execute(QStringLiteral("  \r\n\t ") + sql + QStringLiteral(" \r\n")));
+
+    EXPECT_EQ(timesReceived(sql), 1) << logged().toStdString();
+    EXPECT_TRUE(main().query()->Active());
+    EXPECT_EQ(model().rowCount(), 3);
+    EXPECT_EQ(model().headerData(1, Qt::Horizontal).toString(), "nome");
+    EXPECT_EQ(model().data(model().index(1, 1)).toString(), "Beta");
+    // Numbers to the right, text to the left.
+    EXPECT_TRUE(model().data(model().index(0, 0), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+    EXPECT_TRUE(model().data(model().index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignLeft);
+    EXPECT_TRUE(exportEnabled());
+    EXPECT_TRUE(main().lblTimer->isVisible());
+    EXPECT_TRUE(timeText.match(main().lblTimer->text()).hasMatch()) << main().lblTimer->text().toStdString();
+    EXPECT_EQ(main().Dados->currentWidget(), main().pgDados);
+    EXPECT_EQ(structureColumn(0), QStringList({"id", "nome", "valor"}));
+    EXPECT_EQ(structureColumn(1), QStringList({"ftInteger", "ftString", "ftBCD"}));
+    EXPECT_EQ(structureColumn(2)[1], "20");
+    // A read-only SELECT presses nothing.
+    EXPECT_FALSE(padlock()->isChecked());
+    EXPECT_FALSE(main().DBGeral->InTransaction());
+    EXPECT_FALSE(main().lbRequest->isVisible());
+    EXPECT_TRUE(dlg().asked().isEmpty());
+}
+
+TEST_F(ResultsDb, ParenthesisCommentAndWithRunAsStatementsInATransaction) {
+    connectDirect();
+    ASSERT_TRUE(execute(QStringLiteral("select id from %1").arg(table)));
+    const QStringList texts = {
+        QStringLiteral("(select 1)"),
+        QStringLiteral("-- lista\nselect 1"),
+        QStringLiteral("/* x */ select count(*) from %1").arg(table),
+        QStringLiteral("with x as (select 1) select * from x"),
+    };
+    for (const QString& sql : texts) {
+        ASSERT_TRUE(execute(sql)) << sql.toStdString();
+        EXPECT_FALSE(main().query()->Active()) << sql.toStdString();
+        EXPECT_EQ(model().rowCount(), 0);
+        EXPECT_TRUE(exportDisabled());
+        EXPECT_TRUE(padlock()->isChecked());
+        EXPECT_TRUE(main().DBGeral->InTransaction());
+        EXPECT_TRUE(main().lblTimer->isVisible());
+        EXPECT_EQ(structureColumn(0), QStringList({"id"})) << "the list keeps the last result";
+    }
+    EXPECT_EQ(timesReceived(QStringLiteral("(select 1)")), 1);
+    EXPECT_EQ(timesReceived(QStringLiteral("with x as (select 1) select * from x")), 1);
+    EXPECT_TRUE(logged().contains(QStringLiteral("statement: BEGIN ISOLATION LEVEL READ UNCOMMITTED")));
+    EXPECT_TRUE(dlg().asked().isEmpty());
+}
+
+TEST_F(ResultsDb, SelectedRowsIsASelectAndAFailingSelectRunsTwiceThenShowsTheMessage) {
+    connectDirect();
+    const QString sql = QStringLiteral("selected_rows from %1").arg(table);
+    EXPECT_FALSE(execute(sql));
+    EXPECT_EQ(timesRefused(sql), 2) << logged().toStdString();
+    ASSERT_EQ(errorsShown().size(), 1);
+    EXPECT_TRUE(errorsShown()[0].contains(QStringLiteral("syntax error at or near \"selected_rows\"")))
+        << errorsShown()[0].toStdString();
+    EXPECT_EQ(dlg().messages().size(), 1);
+    EXPECT_FALSE(main().lblTimer->isVisible());
+    EXPECT_FALSE(padlock()->isChecked()) << "a SELECT presses no transaction";
+    EXPECT_FALSE(main().DBGeral->InTransaction());
+    EXPECT_TRUE(exportDisabled());
+}
+
+TEST_F(ResultsDb, LiveQueriesAreFoldedByKindAndOthersSentAsTrimmed) {
+    connectDirect();
+    const QString upper = table.toUpper();
+    struct Case {
+        int kind;
+        bool live;
+        QString typed;
+        QString sent;
+    } cases[] = {
+        {0, true, QStringLiteral("select nome from %1 where nome = 'abc'").arg(table),
+         QStringLiteral("SELECT NOME FROM %1 WHERE NOME = 'abc'").arg(upper)},
+        {1, true, QStringLiteral("SELECT NOME FROM %1 WHERE NOME = 'abc'").arg(upper),
+         QStringLiteral("select nome from %1 where nome = 'abc'").arg(table)},
+        {2, true, QStringLiteral("SELECT Nome FROM %1 WHERE nome = 'abc' ").arg(upper),
+         QStringLiteral("SELECT Nome FROM %1 WHERE nome = 'abc'").arg(upper)},
+        {0, false, QStringLiteral(" select Nome from %1 where nome = 'abc'").arg(table),
+         QStringLiteral("select Nome from %1 where nome = 'abc'").arg(table)},
+        {1, false, QStringLiteral("SELECT NOME FROM %1 WHERE NOME = 'abc'\r\n").arg(upper),
+         QStringLiteral("SELECT NOME FROM %1 WHERE NOME = 'abc'").arg(upper)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        frmlogin->setDatabaseKind(c.kind);
+        liveButton()->setChecked(c.live);
+        markLog();
+        ASSERT_TRUE(execute(c.typed));
+        EXPECT_EQ(timesReceived(c.sent), 1) << logged().toStdString();
+        EXPECT_EQ(main().query()->SQL(), c.sent);
+        EXPECT_EQ(model().rowCount(), 1);
+        // Opened live: the notice shows and the padlock closed.
+        EXPECT_EQ(main().query()->CanModify(), c.live);
+        EXPECT_EQ(main().lbRequest->isVisible(), c.live);
+        EXPECT_EQ(padlock()->isChecked(), c.live);
+        runCommand([this] { main().btRollbackClick(); });
+    }
+    EXPECT_TRUE(dlg().asked().isEmpty());
+}
+
+TEST_F(ResultsDb, RefusedLiveOpenReopensReadOnlyWithoutMessageOrTransaction) {
+    connectDirect();
+    frmlogin->setDatabaseKind(1);
+    liveButton()->setChecked(true);
+    ASSERT_TRUE(execute(QStringLiteral("select count(*), max(nome) from %1").arg(table)));
+    EXPECT_TRUE(dlg().asked().isEmpty());
+    EXPECT_TRUE(main().query()->Active());
+    EXPECT_FALSE(main().query()->CanModify());
+    EXPECT_FALSE(main().query()->RequestLive());
+    EXPECT_EQ(model().data(model().index(0, 0)).toString(), "3");
+    EXPECT_FALSE(main().lbRequest->isVisible());
+    EXPECT_FALSE(padlock()->isChecked());
+    EXPECT_FALSE(main().DBGeral->InTransaction());
+    EXPECT_TRUE(exportEnabled());
+    EXPECT_TRUE(main().lblTimer->isVisible());
+    EXPECT_FALSE(model().flags(model().index(0, 0)) & Qt::ItemIsEditable);
+}
+
+TEST_F(ResultsDb, UpdatePressesTheTransactionAndLeavesTheStructureList) {
+    connectDirect();
+    ASSERT_TRUE(execute(QStringLiteral("select nome, id from %1").arg(table)));
+    runCommand([this] { main().btOrdenaClick(); });
+    const QStringList names = structureColumn(0), types = structureColumn(1);
+    EXPECT_EQ(names, QStringList({"id", "nome"}));
+    ASSERT_TRUE(exportEnabled());
+
+    ASSERT_TRUE(execute(QStringLiteral("update %1 set nome = 'x' where id = 1").arg(table)));
+    EXPECT_TRUE(padlock()->isChecked());
+    EXPECT_EQ(padlock()->property("imageIndex").toInt(), 2);
+    EXPECT_TRUE(main().DBGeral->InTransaction());
+    EXPECT_TRUE(exportDisabled());
+    EXPECT_FALSE(main().query()->Active());
+    EXPECT_EQ(model().rowCount(), 0);
+    EXPECT_EQ(structureColumn(0), names);
+    EXPECT_EQ(structureColumn(1), types);
+    EXPECT_EQ(main().Dados->currentWidget(), main().pgDados);
+    EXPECT_EQ(onServer(QStringLiteral("select nome from %1 where id = 1").arg(table)), "abc");
+    QTest::mouseClick(padlock(), Qt::LeftButton); // commit
+    EXPECT_EQ(onServer(QStringLiteral("select nome from %1 where id = 1").arg(table)), "x");
+
+    // A SELECT without rows leaves the export controls disabled.
+    ASSERT_TRUE(execute(QStringLiteral("select * from %1 where id < 0").arg(table)));
+    EXPECT_TRUE(exportDisabled());
+    EXPECT_EQ(structureColumn(0), QStringList({"id", "nome", "valor"}));
+}
+
+TEST_F(ResultsDb, FailingStatementHidesTheTimerAndTheNextSuccessShowsIt) {
+    connectDirect();
+    ASSERT_TRUE(execute(QStringLiteral("select 1")));
+    ASSERT_TRUE(main().lblTimer->isVisible());
+
+    EXPECT_FALSE(execute(QStringLiteral("update nao_existe_%1 set a = 1").arg(table)));
+    EXPECT_FALSE(main().lblTimer->isVisible());
+    ASSERT_EQ(errorsShown().size(), 1);
+    EXPECT_TRUE(errorsShown()[0].contains(QStringLiteral("relation \"nao_existe_%1\" does not exist").arg(table)))
+        << errorsShown()[0].toStdString();
+    EXPECT_TRUE(errorsShown()[0].endsWith(QLatin1Char('.')));
+    EXPECT_TRUE(main().DBGeral->InTransaction()) << "the transaction stays open";
+    EXPECT_TRUE(exportEnabled()) << "a failed statement changes the export controls no more";
+
+    runCommand([this] { main().btRollbackClick(); });
+    int readings = 0;
+    const QDateTime start = QDateTime::currentDateTime();
+    main().executeCommand().setClock([&] { return start.addSecs(2 * readings++); });
+    ASSERT_TRUE(execute(QStringLiteral("select 1")));
+    EXPECT_TRUE(main().lblTimer->isVisible());
+    EXPECT_EQ(main().lblTimer->text(), "00:00:02");
+    EXPECT_EQ(readings, 2);
+}
+
+TEST_F(ResultsDb, BlankEditorRunsNothingButRefillsTheStructureAndShowsTheData) {
+    connectDirect();
+    ASSERT_TRUE(execute(QStringLiteral("select id, nome from %1").arg(table)));
+    runCommand([this] { main().btOrdenaClick(); });
+    main().Dados->setCurrentWidget(main().pgStru);
+    main().lblTimer->setText(QStringLiteral("antes"));
+    const qint64 before = logged().size();
+    ASSERT_TRUE(execute(QStringLiteral(" \r\n\t ")));
+    EXPECT_EQ(logged().size(), before);
+    EXPECT_EQ(main().lblTimer->text(), "antes");
+    EXPECT_EQ(structureColumn(0), QStringList({"id", "nome"}));
+    EXPECT_EQ(main().Dados->currentWidget(), main().pgDados);
+}
+
+TEST_F(ResultsDb, CancelledLoginGoesOnAndTheEngineConnectsWithWhatItHolds) {
+    setParams(); // a previous login left these; the connection is closed
+    dlg().run([](QDialog&) { return int(QDialog::Rejected); });
+    ASSERT_TRUE(execute(QStringLiteral("select nome from %1 order by id").arg(table)));
+    EXPECT_EQ(dlg().askedOf(QStringLiteral("exec")).size(), 1);
+    EXPECT_TRUE(main().DBGeral->Connected());
+    EXPECT_EQ(model().rowCount(), 3);
+}
+
+TEST_F(ResultsDb, FailedLoginEndsTheCommandSilently) {
+    const QString sql = QStringLiteral("select nome from %1").arg(table);
+    dlg().run([this](QDialog& d) {
+        auto& l = static_cast<Tfrmlogin&>(d);
+        l.show();
+        l.setDatabaseKind(1);
+        l.DBServidorPostgreSQL->setText(QStringLiteral("pgteste"));
+        l.edtusuario->setText(pg.user);
+        l.edtsenha->setText(QStringLiteral("errada-123"));
+        l.btnOK->click();
+        return d.result();
+    });
+    EXPECT_FALSE(execute(sql));
+    ASSERT_EQ(dlg().messages().size(), 1);
+    EXPECT_TRUE(dlg().messages()[0].startsWith(QStringLiteral("Não foi possível Fazer a Conexão. Erro: ")));
+    EXPECT_TRUE(errorsShown().isEmpty());
+    EXPECT_EQ(timesReceived(sql), 0);
+    EXPECT_FALSE(main().lblTimer->isVisible());
+    EXPECT_FALSE(main().query()->Active());
+}

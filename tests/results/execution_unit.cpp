@@ -1,0 +1,88 @@
+// The pure rules of the execute command and the structure view: which texts
+// are SELECTs, how a live query is folded, how the elapsed time reads and
+// how column names compare.
+#include "results/casefolding.h"
+#include "results/executecommand.h"
+#include "results/structureview.h"
+#include "support/qtprinters.h"
+
+#include <gtest/gtest.h>
+
+TEST(SelectTest, OnlyTheFirstSixCharactersDecide) {
+    struct Case {
+        const char* text;
+        bool select;
+    } cases[] = {
+        {"select * from t", true},
+        {"SeLeCt 1", true},
+        {"selected_rows", true},
+        {"select", true},
+        {"selec", false},
+        {"(select 1 from dual)", false},
+        {"-- comment\nselect 1", false},
+        {"/* c */ select 1", false},
+        {"with x as (select 1) select * from x", false},
+        {"update t set a = 1", false},
+        {"", false},
+        {"s\u00C9lect 1", false}, // only ASCII letters fold
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CaseFolding::isSelect(QString::fromUtf8(c.text)), c.select) << c.text;
+}
+
+TEST(CaseFolding, ByKindOutsideSingleQuotedLiterals) {
+    struct Case {
+        int kind;
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {0, "select nome from clientes where nome = 'abc'", "SELECT NOME FROM CLIENTES WHERE NOME = 'abc'"},
+        {1, "SELECT NOME FROM CLIENTES WHERE NOME = 'ABC'", "select nome from clientes where nome = 'ABC'"},
+        {2, "SELECT nome FROM Clientes WHERE nome = 'Abc'", "SELECT nome FROM Clientes WHERE nome = 'Abc'"},
+        {7, "Select X", "Select X"},
+        // A doubled quote keeps the rest of the literal as typed.
+        {0, "select 'it''s Ok' as a", "SELECT 'it''s Ok' AS A"},
+        // Double quotes are not special.
+        {1, "SELECT \"Nome\" FROM T", "select \"nome\" from t"},
+        // An apostrophe in a comment opens a literal like any other quote.
+        {0, "select a -- don't\nfrom t", "SELECT A -- DON't\nfrom t"},
+        // An unclosed quote leaves the rest unchanged.
+        {1, "SELECT 'Abc FROM T", "select 'Abc FROM T"},
+        // Accented letters never change.
+        {0, "select \u00e9t\u00e9 from t", "SELECT \u00e9T\u00e9 FROM T"},
+        {1, "SELECT \u00c9T\u00c9", "select \u00c9t\u00c9"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CaseFolding::foldLiveQuery(QString::fromUtf8(c.in), c.kind), QString::fromUtf8(c.out))
+            << c.kind << " " << c.in;
+}
+
+TEST(ElapsedTime, HoursMinutesSecondsOnAnyLocale) {
+    const QLocale c(QLocale::C);
+    EXPECT_EQ(elapsedTimeText(0, c), "00:00:00");
+    EXPECT_EQ(elapsedTimeText(999, c), "00:00:00");
+    EXPECT_EQ(elapsedTimeText(2000, c), "00:00:02");
+    EXPECT_EQ(elapsedTimeText(3723000, c), "01:02:03");
+    EXPECT_EQ(elapsedTimeText(-5, c), "00:00:00");
+    // A 12-hour clock or a zone would misread an elapsed time.
+    EXPECT_EQ(elapsedTimeText(2000, QLocale(QLocale::English, QLocale::UnitedStates)), "00:00:02");
+    EXPECT_EQ(elapsedTimeText(62000, QLocale(QLocale::Portuguese, QLocale::Brazil)), "00:01:02");
+    EXPECT_EQ(elapsedTimeText(62000, QLocale(QLocale::German, QLocale::Germany)), "00:01:02");
+}
+
+TEST(StructureNames, CompareOrdinallyOnWindows1252Bytes) {
+    auto less = [](const char* a, const char* b) {
+        return StructureView::compareNames(QString::fromUtf8(a), QString::fromUtf8(b)) < 0;
+    };
+    EXPECT_TRUE(less("Codigo", "ID"));
+    EXPECT_TRUE(less("ID", "nome"));   // upper case before lower case
+    EXPECT_TRUE(less("9", "A"));       // digits before letters
+    EXPECT_TRUE(less("Z", "_"));       // underscore between the cases
+    EXPECT_TRUE(less("_", "a"));
+    EXPECT_TRUE(less("nom", "nome"));  // a prefix first
+    EXPECT_TRUE(less("", "a"));
+    EXPECT_TRUE(less("z", "\u00e9"));  // 0xE9 after every ASCII letter
+    EXPECT_TRUE(less("\u20ac", "\u00e9")); // the euro sign is 0x80 in the code page
+    EXPECT_EQ(StructureView::compareNames("nome", "nome"), 0);
+    EXPECT_GT(StructureView::compareNames("nome", "Nome"), 0);
+}

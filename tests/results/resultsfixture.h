@@ -1,0 +1,134 @@
+#pragma once
+
+// A shown main window on the test PostgreSQL, with a table of three rows of
+// this test's own and a reader of what the server logged since the start.
+#include "app/tfmain.h"
+#include "app/windowrefs.h"
+#include "connection/tfrmlogin.h"
+#include "engine/database.h"
+#include "engine/query.h"
+#include "platform/commandrunner.h"
+#include "results/executecommand.h"
+#include "results/resultmodel.h"
+#include "support/mainwindowfixture.h"
+#include "support/pgtest.h"
+#include "support/qtprinters.h"
+#include "widgets/dbnavigator.h"
+#include "widgets/sqleditor.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QProcessEnvironment>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QUuid>
+
+class ResultsDb : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        const auto server = PgTestServer::fromEnvironment();
+        if (!server)
+            GTEST_SKIP() << PgTestServer::missingReason().toStdString();
+        pg = *server;
+        admin = std::make_unique<PgAdmin>(pg);
+        ASSERT_TRUE(admin->ok()) << admin->error().toStdString();
+        table = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        admin->exec(QStringLiteral("CREATE TABLE %1 (id int primary key, nome varchar(20), "
+                                   "valor numeric(10,2))").arg(table));
+        admin->exec(QStringLiteral("INSERT INTO %1 VALUES (1, 'abc', 1.50), (2, 'Beta', 20), "
+                                   "(3, 'gama', NULL)").arg(table));
+        admin->exec(QStringLiteral("GRANT ALL ON %1 TO \"%2\"").arg(table, pg.user));
+        useAliases(QStringLiteral("[PGTESTE]\nDRIVER=PostgreSQL\nHOST=%1\nPORT=%2\nDATABASE=%3\n")
+                       .arg(pg.host)
+                       .arg(pg.port)
+                       .arg(pg.database));
+        startWith({});
+        markLog();
+    }
+    void TearDown() override {
+        if (admin) {
+            main().DBGeral->setConnected(false);
+            admin->exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+        }
+        admin.reset();
+        MainWindowFixture::TearDown();
+    }
+
+    // Sets the main connection's parameters as a confirmed login leaves them.
+    void setParams() {
+        main().DBGeral->setAliasName(QStringLiteral("PGTESTE"));
+        main().DBGeral->setParams({QStringLiteral("USER NAME=") + pg.user,
+                                   QStringLiteral("PASSWORD=") + pg.password});
+    }
+    void connectDirect() {
+        setParams();
+        main().DBGeral->setConnected(true);
+    }
+    // Puts the text in the current editor and runs the execute command as Ctrl+E does.
+    bool execute(const QString& sql) {
+        main().currentEditor()->setText(sql);
+        return runCommand([this] { main().btExecClick(); });
+    }
+    QString onServer(const QString& sql) { return admin->exec(sql); }
+
+    static QString logPath() {
+        return QProcessEnvironment::systemEnvironment().value(QStringLiteral("VANTELO_PG_LOG"));
+    }
+    // Later reads of the log start here.
+    void markLog() { logStart = QFile(logPath()).size(); }
+    // The statements the server received since the mark (one line each).
+    QString logged() {
+        QFile log(logPath());
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        log.seek(logStart);
+        return QString::fromUtf8(log.readAll());
+    }
+    // How often the server received exactly this text as a statement.
+    int timesReceived(const QString& sql) {
+        int n = 0;
+        for (const QString& line : logged().split(QLatin1Char('\n')))
+            if (line.endsWith(QStringLiteral(": ") + sql) &&
+                (line.contains(QStringLiteral("LOG:  statement: ")) ||
+                 line.contains(QStringLiteral("LOG:  execute "))))
+                ++n;
+        return n;
+    }
+
+    // How often the server refused this text outright (parse errors are not logged as statements).
+    int timesRefused(const QString& sql) {
+        int n = 0;
+        for (const QString& line : logged().split(QLatin1Char('\n')))
+            if (line.endsWith(QStringLiteral(" STATEMENT:  ") + sql))
+                ++n;
+        return n;
+    }
+
+    QToolButton* padlock() { return main().button(QStringLiteral("btTransaction")); }
+    QToolButton* liveButton() { return main().button(QStringLiteral("btReqLive")); }
+    ResultModel& model() { return *static_cast<ResultModel*>(main().gd_dados->model()); }
+    QStringList structureColumn(int column) {
+        QStringList out;
+        for (int r = 0; r < main().grdStru->rowCount(); ++r) {
+            const QTableWidgetItem* item = main().grdStru->item(r, column);
+            out << (item ? item->text() : QString());
+        }
+        return out;
+    }
+    QStringList errorsShown() {
+        QStringList out;
+        for (const auto& a : dlg().askedOf(QStringLiteral("error")))
+            out << a.text;
+        return out;
+    }
+    bool exportEnabled() { return main().cmbTableType->isEnabled() && main().btExport->isEnabled(); }
+    bool exportDisabled() { return !main().cmbTableType->isEnabled() && !main().btExport->isEnabled(); }
+
+    PgTestServer pg;
+    std::unique_ptr<PgAdmin> admin;
+    QString table;
+    qint64 logStart = 0;
+};
