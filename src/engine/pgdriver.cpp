@@ -196,6 +196,9 @@ void PgConnection::open(const ConnectSettings& s) {
         throw EngineError(msg);
     }
     m_password = s.password;
+    // Server notices (a ROLLBACK outside a transaction, RAISE NOTICE) are not
+    // errors; keep them off the terminal.
+    PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
     // Dates in ISO order and floats in their shortest exact form, whatever the
     // server's defaults.
     PQclear(check(PQexec(m_conn, "SET DateStyle = ISO, YMD; SET extra_float_digits = 1; "
