@@ -9,19 +9,18 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-QString SqlFileFormat::decode(const QByteArray& bytes) {
-    const qsizetype nul = bytes.indexOf('\0');
-    const QString raw = Cp1252::decode(nul < 0 ? bytes : bytes.left(nul));
+namespace {
+
+// Every line end, CR LF, lone CR or lone LF, as CR LF.
+QString withCrLf(const QString& text) {
     QString out;
-    out.reserve(raw.size() + raw.size() / 16);
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const QChar c = raw[i];
-        if (c == QLatin1Char('\r')) {
+    out.reserve(text.size() + text.size() / 16 + 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             out += QLatin1String("\r\n");
-            if (i + 1 < raw.size() && raw[i + 1] == QLatin1Char('\n'))
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
                 ++i;
-        } else if (c == QLatin1Char('\n')) {
-            out += QLatin1String("\r\n");
         } else {
             out += c;
         }
@@ -29,26 +28,18 @@ QString SqlFileFormat::decode(const QByteArray& bytes) {
     return out;
 }
 
+} // namespace
+
+QString SqlFileFormat::decode(const QByteArray& bytes) {
+    const qsizetype nul = bytes.indexOf('\0');
+    return withCrLf(Cp1252::decode(nul < 0 ? bytes : bytes.left(nul)));
+}
+
 QByteArray SqlFileFormat::encode(const QString& text) {
     const QString t = Trimming::trimControl(text);
     if (t.isEmpty())
         return {};
-    QString out;
-    out.reserve(t.size() + 2);
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c == QLatin1Char('\r')) {
-            out += QLatin1String("\r\n");
-            if (i + 1 < t.size() && t[i + 1] == QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('\n')) {
-            out += QLatin1String("\r\n");
-        } else {
-            out += c;
-        }
-    }
-    out += QLatin1String("\r\n");
-    return Cp1252::encode(out);
+    return Cp1252::encode(withCrLf(t) + QLatin1String("\r\n"));
 }
 
 QString SqlFileFormat::read(const QString& path) {
