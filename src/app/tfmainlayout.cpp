@@ -208,6 +208,7 @@ void TFMain::buildResultPages() {
     grdStru->horizontalHeader()->hide();
     grdStru->verticalHeader()->hide();
     grdStru->horizontalHeader()->setDefaultSectionSize(100);
+    grdStru->verticalHeader()->setMinimumSectionSize(16); // the style's minimum is taller
     grdStru->verticalHeader()->setDefaultSectionSize(16);
     grdStru->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QFont courier(QStringLiteral("Courier New"));

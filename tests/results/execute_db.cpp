@@ -8,7 +8,9 @@
 #include "connection/upperlineedit.h"
 #include "widgets/clickablelabel.h"
 
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -237,4 +239,22 @@ TEST_F(ResultsDb, FailedLoginEndsTheCommandSilently) {
     EXPECT_EQ(timesReceived(sql), 0);
     EXPECT_FALSE(main().lblTimer->isVisible());
     EXPECT_FALSE(main().query()->Active());
+}
+
+TEST_F(ResultsDb, StructureListSortsCopiesAndIsRefilledInTheResultsOrder) {
+    connectDirect();
+    const QString sql = QStringLiteral("select id as \"ID\", nome, id * 10 as \"Codigo\" from %1").arg(table);
+    ASSERT_TRUE(execute(sql));
+    EXPECT_EQ(structureColumn(0), QStringList({"ID", "nome", "Codigo"}));
+    runCommand([this] { main().btOrdenaClick(); });
+    EXPECT_EQ(structureColumn(0), QStringList({"Codigo", "ID", "nome"}));
+    EXPECT_EQ(structureColumn(1), QStringList({"ftInteger", "ftInteger", "ftString"}));
+    EXPECT_EQ(structureColumn(2), QStringList({"0", "0", "20"}));
+    runCommand([this] { main().btClipboardClick(); });
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Codigo\r\nID\r\nnome\r\n");
+    // A new execution shows the result's own order again, and a narrower result fewer rows.
+    ASSERT_TRUE(execute(sql));
+    EXPECT_EQ(structureColumn(0), QStringList({"ID", "nome", "Codigo"}));
+    ASSERT_TRUE(execute(QStringLiteral("select nome from %1").arg(table)));
+    EXPECT_EQ(structureColumn(0), QStringList({"nome"}));
 }
