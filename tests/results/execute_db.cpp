@@ -199,13 +199,18 @@ TEST_F(ResultsDb, FailingStatementHidesTheTimerAndTheNextSuccessShowsIt) {
 
 TEST_F(ResultsDb, BlankEditorRunsNothingButRefillsTheStructureAndShowsTheData) {
     connectDirect();
+    // Other tests share the server log: count only this connection's lines.
+    main().query()->setSQL(QStringLiteral("select pg_backend_pid()"));
+    main().query()->Open();
+    const QString mine = QStringLiteral("[%1]").arg(main().query()->text(0, 0));
     ASSERT_TRUE(execute(QStringLiteral("select id, nome from %1").arg(table)));
     runCommand([this] { main().btOrdenaClick(); });
     main().Dados->setCurrentWidget(main().pgStru);
     main().lblTimer->setText(QStringLiteral("antes"));
-    const qint64 before = logged().size();
+    auto ownLines = [&] { return logged().count(mine); };
+    const qsizetype before = ownLines();
     ASSERT_TRUE(execute(QStringLiteral(" \r\n\t ")));
-    EXPECT_EQ(logged().size(), before);
+    EXPECT_EQ(ownLines(), before);
     EXPECT_EQ(main().lblTimer->text(), "antes");
     EXPECT_EQ(structureColumn(0), QStringList({"id", "nome"}));
     EXPECT_EQ(main().Dados->currentWidget(), main().pgDados);
