@@ -56,6 +56,12 @@ int runVantelo(QApplication& app) {
     QObject::connect(FMain, &TFMain::closed, &app, &QApplication::quit);
     centre(FMain);
     FMain->show();
+    // The design size is the outer size, frame included, where the frame is known.
+    const QSize frame = FMain->frameGeometry().size() - FMain->size();
+    if (frame.width() > 0 || frame.height() > 0) {
+        FMain->resize(FMain->size() - frame);
+        centre(FMain);
+    }
     const int code = app.exec();
     delete frmlogin;
     frmlogin = nullptr;

@@ -183,6 +183,20 @@ void Tfrmlogin::showEvent(QShowEvent* event) {
     runCommand([this] { FormShow(); });
 }
 
+void Tfrmlogin::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    // The groups and fields follow the width the user gives the dialog.
+    const int w = width();
+    rgTipoBanco->setFixedWidth(w - 8);
+    GroupBox1->setFixedWidth(w - 8);
+    for (QWidget* field : {static_cast<QWidget*>(DBServidorOracle), static_cast<QWidget*>(DBServidorPostgreSQL),
+                           static_cast<QWidget*>(DBServidorOutros), static_cast<QWidget*>(edtusuario),
+                           static_cast<QWidget*>(edtsenha)})
+        field->setFixedWidth(w - 90);
+    btnCancel->move(w - 82, btnCancel->y());
+    btnOK->move(w - 164, btnOK->y());
+}
+
 void Tfrmlogin::FormShow() {
     const LoginSettings settings;
     const QString kind = settings.read(QStringLiteral("TIPOBANCO"));
