@@ -90,14 +90,14 @@ void TFMain::addSeparator(int left) {
 }
 
 void TFMain::buildToolbar() {
-    struct Spec {
+    struct ToolButtonDef {
         const char* name;
         int left;
         const char* hint;
         void (TFMain::*handler)();
         int width;
     };
-    const Spec specs[] = {
+    const ToolButtonDef buttons[] = {
         {"btConnection", 1, "Conectar/Reconectar ao Banco de Dados.(F6)", &TFMain::btConnectionClick, 25},
         {"btTransaction", 27, "Transação.(F7)", &TFMain::btTransactionClick, 25},
         {"btRollback", 53, "Rollback. (Ctrl+R)", &TFMain::btRollbackClick, 25},
@@ -115,7 +115,7 @@ void TFMain::buildToolbar() {
         {"btcatap", 331, "Gerenciador de Conexões. (Ctrl+T)", &TFMain::btcatapClick, 25},
         {"btajuda", 356, "Ajuda. (F1)", &TFMain::btajudaClick, 25},
     };
-    for (const Spec& s : specs)
+    for (const ToolButtonDef& s : buttons)
         wire(addSpeedButton(QLatin1String(s.name), s.left, QString::fromUtf8(s.hint), s.width),
              s.handler);
     for (int left : {80, 134, 252, 330})
@@ -252,12 +252,12 @@ void TFMain::buildStatusBar() {
 }
 
 void TFMain::buildActions() {
-    struct Spec {
+    struct ActionDef {
         const char* name;
         QKeySequence key;
         void (TFMain::*handler)();
     };
-    const Spec specs[] = {
+    const ActionDef actions[] = {
         {"Executa", QKeySequence(Qt::CTRL | Qt::Key_E), &TFMain::ExecutaExecute},
         {"Rollback", QKeySequence(Qt::CTRL | Qt::Key_R), &TFMain::RollbackExecute},
         {"Novo", QKeySequence(Qt::CTRL | Qt::Key_N), &TFMain::NovoExecute},
@@ -274,7 +274,7 @@ void TFMain::buildActions() {
         {"Substiuir", QKeySequence(Qt::CTRL | Qt::Key_U), &TFMain::btSubstituirClick},
         {"Action1", QKeySequence(Qt::Key_F1), &TFMain::btajudaClick},
     };
-    for (const Spec& s : specs) {
+    for (const ActionDef& s : actions) {
         auto* a = new QAction(this);
         a->setObjectName(QLatin1String(s.name));
         a->setShortcut(s.key);

@@ -1,6 +1,5 @@
 #include "connection/connectcommand.h"
 
-#include "connection/aliascombo.h"
 #include "connection/tfrmlogin.h"
 #include "connection/upperlineedit.h"
 #include "engine/database.h"
@@ -16,17 +15,10 @@ void ConnectCommand::btConnectionClick() {
 
     QStringList params;
     m_db.setAliasName(m_login.AliasAtual);
-    switch (m_login.databaseKind()) {
-    case kindOracle:
-        params << QStringLiteral("SERVER NAME=") + m_login.DBServidorOracle->text();
-        break;
-    case kindPostgreSQL:
-        params << QStringLiteral("SERVER NAME=") + m_login.DBServidorPostgreSQL->text();
-        break;
-    default:
-        m_db.setAliasName(m_login.DBServidorOutros->text());
-        break;
-    }
+    if (m_login.databaseKind() == kindOutros)
+        m_db.setAliasName(m_login.serverText()); // the alias itself; no server line
+    else
+        params << QStringLiteral("SERVER NAME=") + m_login.serverText();
     params << QStringLiteral("USER NAME=") + m_login.edtusuario->text()
            << QStringLiteral("PASSWORD=") + m_login.edtsenha->text();
     m_db.setParams(params);
@@ -34,9 +26,7 @@ void ConnectCommand::btConnectionClick() {
     try {
         m_db.setConnected(true);
     } catch (const std::exception& e) {
-        const auto* app = dynamic_cast<const AppError*>(&e);
-        dialogs().showMessage(QStringLiteral("Não foi possível Fazer a Conexão. Erro: ") +
-                              (app ? app->message() : QString::fromLocal8Bit(e.what())));
+        dialogs().showMessage(QStringLiteral("Não foi possível Fazer a Conexão. Erro: ") + errorMessage(e));
         throw Abort();
     }
 }

@@ -60,8 +60,7 @@ void Transactions::FormCloseQuery(bool& canClose) {
             closeResult();
         } catch (const std::exception& e) {
             // The close goes on: undo what is left and tell why.
-            const auto* app = dynamic_cast<const AppError*>(&e);
-            const QString message = app ? app->message() : QString::fromLocal8Bit(e.what());
+            const QString message = errorMessage(e);
             try {
                 m_db.Rollback();
             } catch (...) {

@@ -15,10 +15,8 @@ bool runCommand(const std::function<void()>& handler) noexcept {
             handler();
             return true;
         } catch (const Abort&) {
-        } catch (const AppError& e) {
-            dialogs().showError(errorDisplayText(e.message()));
         } catch (const std::exception& e) {
-            dialogs().showError(errorDisplayText(QString::fromLocal8Bit(e.what())));
+            dialogs().showError(errorDisplayText(errorMessage(e)));
         } catch (...) {
             dialogs().showError(errorDisplayText(QStringLiteral("Erro desconhecido")));
         }

@@ -22,3 +22,10 @@ class Abort : public std::exception {
 public:
     const char* what() const noexcept override { return "Operation aborted"; }
 };
+
+// The text a failure carries: an AppError's message, else the exception's own text.
+inline QString errorMessage(const std::exception& e) {
+    if (const auto* app = dynamic_cast<const AppError*>(&e))
+        return app->message();
+    return QString::fromLocal8Bit(e.what());
+}

@@ -64,18 +64,18 @@ void QtDialogs::showMessage(const QString& text) {
 int QtDialogs::messageDlg(const QString& text, MsgType type, int buttons) {
     QMessageBox box(iconOf(type), msgTypeCaption(type), text, QMessageBox::NoButton,
                     activeParent());
-    struct Spec {
+    struct ButtonDef {
         int flag;
         QString caption;
         QMessageBox::ButtonRole role;
         int result;
     };
-    const Spec specs[] = {{mbYes, QStringLiteral("&Sim"), QMessageBox::YesRole, mrYes},
+    const ButtonDef defs[] = {{mbYes, QStringLiteral("&Sim"), QMessageBox::YesRole, mrYes},
                           {mbNo, QStringLiteral("&Não"), QMessageBox::NoRole, mrNo},
                           {mbOK, QStringLiteral("OK"), QMessageBox::AcceptRole, mrOk},
                           {mbCancel, QStringLiteral("Cancelar"), QMessageBox::RejectRole, mrCancel}};
     QList<QPair<QAbstractButton*, int>> made;
-    for (const Spec& s : specs)
+    for (const ButtonDef& s : defs)
         if (buttons & s.flag)
             made.append({box.addButton(s.caption, s.role), s.result});
     // Esc answers Cancel, else No, else OK.

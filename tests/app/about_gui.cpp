@@ -3,10 +3,10 @@
 #include "app/tfrmsobre.h"
 #include "app/windowrefs.h"
 #include "support/mainwindowfixture.h"
+#include "support/browserrecorder.h"
 #include "support/qtprinters.h"
 #include "widgets/clickablelabel.h"
 
-#include <QDesktopServices>
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QLabel>
@@ -17,27 +17,10 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-// Receives the addresses the desktop is asked to open.
-class AboutUrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
-
 namespace {
 
 class About : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (const char* scheme : {"http", "https"})
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_browser, "open");
-    }
-    void TearDown() override {
-        for (const char* scheme : {"http", "https"})
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-    }
     static QColor textColour(QLabel* label) { return label->palette().color(QPalette::WindowText); }
     static void hover(QLabel* label, bool in) {
         if (in) {
@@ -49,7 +32,7 @@ protected:
         }
     }
 
-    AboutUrlRecorder m_browser;
+    BrowserRecorder m_browser;
 };
 
 } // namespace
@@ -210,4 +193,3 @@ TEST_F(HelpCommand, F1ShowsTheBoxModallyAndDestroysItOnClose) {
     EXPECT_EQ(frmSobre, nullptr);
 }
 
-#include "about_gui.moc"

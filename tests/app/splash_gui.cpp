@@ -1,10 +1,10 @@
 // The splash window: its parts at their places, the version line, the
 // artwork (or its absence when damaged) and the web link.
 #include "app/tfrmespera.h"
+#include "support/browserrecorder.h"
 #include "support/qtprinters.h"
 #include "widgets/clickablelabel.h"
 
-#include <QDesktopServices>
 #include <QEnterEvent>
 #include <QFile>
 #include <QLabel>
@@ -14,30 +14,13 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-// Receives the addresses the desktop is asked to open.
-class SplashUrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
-
 namespace {
 
 class Splash : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (const char* scheme : {"http", "https"})
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_browser, "open");
-    }
-    void TearDown() override {
-        for (const char* scheme : {"http", "https"})
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-    }
     QColor textColour(QLabel* label) { return label->palette().color(QPalette::WindowText); }
 
-    SplashUrlRecorder m_browser;
+    BrowserRecorder m_browser;
 };
 
 } // namespace
@@ -144,4 +127,3 @@ TEST_F(Splash, PaintsTheArtworkUnderTheText) {
     EXPECT_GT(dark, 20);
 }
 
-#include "splash_gui.moc"

@@ -7,8 +7,7 @@
 #include "engine/database.h"
 #include "engine/query.h"
 #include "platform/commandrunner.h"
-#include "support/mainwindowfixture.h"
-#include "support/pgtest.h"
+#include "support/pgmainwindowfixture.h"
 #include "support/qtprinters.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/sqleditor.h"
@@ -20,40 +19,30 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QUuid>
 
 namespace {
 
-class PgMain : public MainWindowFixture {
+class PgMain : public PgMainWindowFixture {
 protected:
     void SetUp() override {
-        MainWindowFixture::SetUp();
-        const auto server = PgTestServer::fromEnvironment();
-        if (!server)
-            GTEST_SKIP() << PgTestServer::missingReason().toStdString();
-        pg = *server;
-        admin = std::make_unique<PgAdmin>(pg);
-        ASSERT_TRUE(admin->ok()) << admin->error().toStdString();
-        suffix = QUuid::createUuid().toString(QUuid::Id128).left(10).toUpper();
+        PgMainWindowFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        suffix = uniqueSuffix().left(10).toUpper();
         role = QStringLiteral("VANTELO_") + suffix;
         table = QStringLiteral("public.t_") + suffix.toLower();
         admin->exec(QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD 'Senha-%2'").arg(role, suffix));
         admin->exec(QStringLiteral("CREATE TABLE %1 (id int primary key, nome varchar(20))").arg(table));
         admin->exec(QStringLiteral("GRANT ALL ON %1 TO \"%2\"").arg(table, role));
-        useAliases(QStringLiteral("[PGTESTE]\nDRIVER=PostgreSQL\nHOST=%1\nPORT=%2\nDATABASE=%3\n")
-                       .arg(pg.host)
-                       .arg(pg.port)
-                       .arg(pg.database));
         startWith({});
     }
     void TearDown() override {
         if (admin) {
-            main().DBGeral->setConnected(false);
+            closeMainConnection();
             admin->exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
             admin->exec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(role));
         }
-        admin.reset();
-        MainWindowFixture::TearDown();
+        PgMainWindowFixture::TearDown();
     }
     // Connects the main connection straight, as a confirmed login leaves it.
     void connectDirect() {
@@ -72,8 +61,6 @@ protected:
     bool inTransaction() { return main().DBGeral->InTransaction(); }
     void click(QToolButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
-    PgTestServer pg;
-    std::unique_ptr<PgAdmin> admin;
     QString suffix, role, table;
 };
 

@@ -10,8 +10,7 @@
 #include "platform/commandrunner.h"
 #include "results/executecommand.h"
 #include "results/resultmodel.h"
-#include "support/mainwindowfixture.h"
-#include "support/pgtest.h"
+#include "support/pgmainwindowfixture.h"
 #include "support/qtprinters.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/sqleditor.h"
@@ -23,38 +22,28 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
-#include <QUuid>
 
-class ResultsDb : public MainWindowFixture {
+class ResultsDb : public PgMainWindowFixture {
 protected:
     void SetUp() override {
-        MainWindowFixture::SetUp();
-        const auto server = PgTestServer::fromEnvironment();
-        if (!server)
-            GTEST_SKIP() << PgTestServer::missingReason().toStdString();
-        pg = *server;
-        admin = std::make_unique<PgAdmin>(pg);
-        ASSERT_TRUE(admin->ok()) << admin->error().toStdString();
-        table = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        PgMainWindowFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        table = QStringLiteral("t_") + uniqueSuffix();
         admin->exec(QStringLiteral("CREATE TABLE %1 (id int primary key, nome varchar(20), "
                                    "valor numeric(10,2))").arg(table));
         admin->exec(QStringLiteral("INSERT INTO %1 VALUES (1, 'abc', 1.50), (2, 'Beta', 20), "
                                    "(3, 'gama', NULL)").arg(table));
         admin->exec(QStringLiteral("GRANT ALL ON %1 TO \"%2\"").arg(table, pg.user));
-        useAliases(QStringLiteral("[PGTESTE]\nDRIVER=PostgreSQL\nHOST=%1\nPORT=%2\nDATABASE=%3\n")
-                       .arg(pg.host)
-                       .arg(pg.port)
-                       .arg(pg.database));
         startWith({});
         markLog();
     }
     void TearDown() override {
         if (admin) {
-            main().DBGeral->setConnected(false);
+            closeMainConnection();
             admin->exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
         }
-        admin.reset();
-        MainWindowFixture::TearDown();
+        PgMainWindowFixture::TearDown();
     }
 
     // Sets the main connection's parameters as a confirmed login leaves them.
@@ -127,8 +116,6 @@ protected:
     bool exportEnabled() { return main().cmbTableType->isEnabled() && main().btExport->isEnabled(); }
     bool exportDisabled() { return !main().cmbTableType->isEnabled() && !main().btExport->isEnabled(); }
 
-    PgTestServer pg;
-    std::unique_ptr<PgAdmin> admin;
     QString table;
     qint64 logStart = 0;
 };

@@ -24,6 +24,7 @@ protected:
     void startWith(const QStringList& arguments);
 
     TFMain& main() { return *m_main; }
+    bool started() const { return m_main != nullptr; }
     ScriptedDialogs& dlg() { return *m_dialogs; }
     QString exeDir() const { return m_exeDir.path(); }
 
