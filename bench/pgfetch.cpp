@@ -58,10 +58,11 @@ int main(int argc, char** argv) {
                        "from generate_series(1, %1) g")
             .arg(rows);
 
-    Session session(AliasStore::parse(
-        QStringLiteral("[PG]\nDRIVER=PostgreSQL\nHOST=%1\nPORT=%2\nDATABASE=%3\n")
-            .arg(env.value(QStringLiteral("VANTELO_PG_HOST")), env.value(QStringLiteral("VANTELO_PG_PORT")),
-                 env.value(QStringLiteral("VANTELO_PG_DATABASE")))));
+    Session session(
+        AliasStore::parse(QStringLiteral("[PG]\nDRIVER=PostgreSQL\nHOST=%1\nPORT=%2\nDATABASE=%3\n")
+                              .arg(env.value(QStringLiteral("VANTELO_PG_HOST")),
+                                   env.value(QStringLiteral("VANTELO_PG_PORT")),
+                                   env.value(QStringLiteral("VANTELO_PG_DATABASE")))));
     Database db;
     db.setSession(&session);
     db.setAliasName(QStringLiteral("PG"));

@@ -8,8 +8,8 @@
 #include "connection/transactions.h"
 #include "editor/editortabs.h"
 #include "editor/findreplace.h"
-#include "editor/sqlfiles.h"
 #include "editor/sqlfileformat.h"
+#include "editor/sqlfiles.h"
 #include "engine/database.h"
 #include "engine/query.h"
 #include "platform/commandrunner.h"
@@ -62,17 +62,19 @@ TFMain::TFMain(const QStringList& arguments, QWidget* parent)
     buildMenus();
     buildTimers();
     m_tabs = new EditorTabs(
-        Pages, this, [this](int entry) { setButtonGlyph(button(QStringLiteral("btGrava")), entry); },
-        this);
+        Pages, this,
+        [this](int entry) { setButtonGlyph(button(QStringLiteral("btGrava")), entry); }, this);
     // The kind is read from the login dialog each time, as it may change.
-    m_templates = new TemplateMenu(
-        PopupMenu1, button(QStringLiteral("btabrir")),
-        {*m_tabs, *StatusBar1, [] { return frmlogin ? frmlogin->databaseKind() : int(kindOracle); }},
-        this);
+    m_templates =
+        new TemplateMenu(PopupMenu1, button(QStringLiteral("btabrir")),
+                         {*m_tabs, *StatusBar1,
+                          [] { return frmlogin ? frmlogin->databaseKind() : int(kindOracle); }},
+                         this);
     m_transactions = std::make_unique<Transactions>(
         *DBGeral, *m_query, *button(QStringLiteral("btTransaction")),
-        Transactions::Hooks{[this](int entry) { setButtonGlyph(button(QStringLiteral("btTransaction")), entry); },
-                            [this] { Timer1->start(); }});
+        Transactions::Hooks{
+            [this](int entry) { setButtonGlyph(button(QStringLiteral("btTransaction")), entry); },
+            [this] { Timer1->start(); }});
     m_resultGrid = new ResultGrid(*m_query, *gd_dados, *DBNavigator1, this);
     m_structure = std::make_unique<StructureView>(*grdStru);
     m_execute = std::make_unique<ExecuteCommand>(
@@ -95,7 +97,8 @@ TFMain::~TFMain() {
 SqlEditor* TFMain::currentEditor() const { return m_tabs->currentEditor(); }
 
 void TFMain::wire(QToolButton* b, void (TFMain::*handler)()) {
-    connect(b, &QToolButton::clicked, this, [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
+    connect(b, &QToolButton::clicked, this,
+            [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
 }
 
 void TFMain::setButtonGlyph(QToolButton* b, int entry) {
@@ -109,9 +112,9 @@ void TFMain::setButtonGlyph(QToolButton* b, int entry) {
 void TFMain::FormCreate() {
     button(QStringLiteral("btTransaction"))->setChecked(false);
     const QList<QPair<const char*, int>> glyphs = {
-        {"btfechar", 0}, {"btTransaction", 1}, {"btRollback", 3},  {"btExec", 4},
-        {"btNovo", 5},   {"btReqLive", 6},     {"btGrava", 7},      {"btConnection", 9},
-        {"btExport", 10}, {"btselecionartudo", 12}, {"btcatap", 13}, {"btLocalizar", 14},
+        {"btfechar", 0},      {"btTransaction", 1},     {"btRollback", 3}, {"btExec", 4},
+        {"btNovo", 5},        {"btReqLive", 6},         {"btGrava", 7},    {"btConnection", 9},
+        {"btExport", 10},     {"btselecionartudo", 12}, {"btcatap", 13},   {"btLocalizar", 14},
         {"btSubstituir", 15}, {"btajuda", 16}};
     for (QToolButton* b : std::as_const(m_buttons))
         b->setText(QString());
@@ -198,8 +201,7 @@ bool TFMain::eventFilter(QObject* watched, QEvent* event) {
         if (watched == pgStru)
             grdStru->setFixedHeight(pgStru->height());
         break;
-    default:
-        break;
+    default: break;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -98,7 +98,8 @@ void TFMain::buildToolbar() {
         int width;
     };
     const ToolButtonDef buttons[] = {
-        {"btConnection", 1, "Conectar/Reconectar ao Banco de Dados.(F6)", &TFMain::btConnectionClick, 25},
+        {"btConnection", 1, "Conectar/Reconectar ao Banco de Dados.(F6)",
+         &TFMain::btConnectionClick, 25},
         {"btTransaction", 27, "Transação.(F7)", &TFMain::btTransactionClick, 25},
         {"btRollback", 53, "Rollback. (Ctrl+R)", &TFMain::btRollbackClick, 25},
         {"btExec", 81, "Executar. (Ctrl+E)", &TFMain::btExecClick, 25},
@@ -161,7 +162,8 @@ void TFMain::buildResultBar() {
     lbRequest->adjustSize();
     lbRequest->move(334, 6);
     lbRequest->hide();
-    connect(lbRequest, &ClickableLabel::clicked, this, [this] { runCommand([this] { lbRequestClick(); }); });
+    connect(lbRequest, &ClickableLabel::clicked, this,
+            [this] { runCommand([this] { lbRequestClick(); }); });
 
     lblTimer = new QLabel(QStringLiteral("Timer"), Panel2);
     lblTimer->setObjectName(QStringLiteral("lblTimer"));
@@ -224,8 +226,10 @@ void TFMain::buildResultPages() {
     btOrdena = new QPushButton(QStringLiteral("&Ordem Alfabética"), pgStru);
     btOrdena->setObjectName(QStringLiteral("btOrdena"));
     btOrdena->setGeometry(313 + 15, 28, 105, 25);
-    connect(btClipboard, &QPushButton::clicked, this, [this] { runCommand([this] { btClipboardClick(); }); });
-    connect(btOrdena, &QPushButton::clicked, this, [this] { runCommand([this] { btOrdenaClick(); }); });
+    connect(btClipboard, &QPushButton::clicked, this,
+            [this] { runCommand([this] { btClipboardClick(); }); });
+    connect(btOrdena, &QPushButton::clicked, this,
+            [this] { runCommand([this] { btOrdenaClick(); }); });
     // The structure grid fills the page's height at its fixed width.
     pgStru->installEventFilter(this);
     Dados->addTab(pgStru, QStringLiteral("Estrutura"));
@@ -237,14 +241,30 @@ void TFMain::buildStatusBar() {
     StatusBar1 = new StatusPanelBar(
         {
             P{QStringLiteral("Data"), QStringLiteral("Data/Hora:"), {}, 60, Qt::AlignHCenter},
-            P{QStringLiteral("pnData"), {}, QStringLiteral("Data do Sistema Operacional"), 90,
-              Qt::AlignLeft, true},
+            P{QStringLiteral("pnData"),
+              {},
+              QStringLiteral("Data do Sistema Operacional"),
+              90,
+              Qt::AlignLeft,
+              true},
             P{QStringLiteral("Banco"), QStringLiteral("Banco:"), {}, 45, Qt::AlignHCenter},
-            P{QStringLiteral("pnBanco"), {}, QStringLiteral("Tipo de Banco de Dados"), 80, Qt::AlignLeft},
+            P{QStringLiteral("pnBanco"),
+              {},
+              QStringLiteral("Tipo de Banco de Dados"),
+              80,
+              Qt::AlignLeft},
             P{QStringLiteral("Servidor"), QStringLiteral("Servidor:"), {}, 50, Qt::AlignLeft},
-            P{QStringLiteral("pnServidor"), {}, QStringLiteral("Servidor Atual"), 120, Qt::AlignLeft},
+            P{QStringLiteral("pnServidor"),
+              {},
+              QStringLiteral("Servidor Atual"),
+              120,
+              Qt::AlignLeft},
             P{QStringLiteral("Usuario"), QStringLiteral("Usuário:"), {}, 45, Qt::AlignLeft},
-            P{QStringLiteral("pnUsuario"), {}, QStringLiteral("Usuário Logado"), 100, Qt::AlignLeft},
+            P{QStringLiteral("pnUsuario"),
+              {},
+              QStringLiteral("Usuário Logado"),
+              100,
+              Qt::AlignLeft},
         },
         this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -280,7 +300,8 @@ void TFMain::buildActions() {
         a->setShortcut(s.key);
         a->setShortcutContext(Qt::WindowShortcut);
         const auto handler = s.handler;
-        connect(a, &QAction::triggered, this, [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
+        connect(a, &QAction::triggered, this,
+                [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
         addAction(a);
         m_actions.insert(a->objectName(), a);
     }
@@ -289,7 +310,8 @@ void TFMain::buildActions() {
 void TFMain::buildMenus() {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { runCommand([this] { PopupMenu1Popup(); }); });
+    connect(PopupMenu1, &QMenu::aboutToShow, this,
+            [this] { runCommand([this] { PopupMenu1Popup(); }); });
     QToolButton* btabrir = button(QStringLiteral("btabrir"));
     btabrir->setMenu(PopupMenu1);
     connect(btabrir, &QWidget::customContextMenuRequested, this,
@@ -300,8 +322,10 @@ void TFMain::buildMenus() {
     SelecionarTudo1 = PopupMenu2->addAction(QStringLiteral("Selecionar &Tudo"));
     SelecionarTudo1->setObjectName(QStringLiteral("SelecionarTudo1"));
     SelecionarTudo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    SelecionarTudo1->setShortcutContext(Qt::WidgetShortcut); // shown only; the action list owns the key
-    connect(SelecionarTudo1, &QAction::triggered, this, [this] { runCommand([this] { SelecionarTudo1Click(); }); });
+    SelecionarTudo1->setShortcutContext(
+        Qt::WidgetShortcut); // shown only; the action list owns the key
+    connect(SelecionarTudo1, &QAction::triggered, this,
+            [this] { runCommand([this] { SelecionarTudo1Click(); }); });
 
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));

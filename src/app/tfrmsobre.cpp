@@ -82,16 +82,17 @@ void TfrmSobre::buildControls(const QString& picturePath) {
     Label1->setWordWrap(true);
     // At its design place unless this system's font makes the text in front
     // of it wider than the design font did.
-    link = addLink(QStringLiteral("link"), Maker::webAddress(),
-                   std::max(121, Label1->x() + Label1->fontMetrics().horizontalAdvance(Label1->text())),
-                   233);
+    link = addLink(
+        QStringLiteral("link"), Maker::webAddress(),
+        std::max(121, Label1->x() + Label1->fontMetrics().horizontalAdvance(Label1->text())), 233);
     // The gap of nine blanks holds the "aqui" link.
     Label2 = wrapped(QStringLiteral("Label2"),
                      QStringLiteral("Clique         para sair ou pressione a tecla Esc."), 15, 267);
     fcLabel1 = addLink(QStringLiteral("fcLabel1"), QStringLiteral("aqui"), 48, 267);
 
     connect(link, &ClickableLabel::clicked, this, [this] { runCommand([this] { linkClick(); }); });
-    connect(fcLabel1, &ClickableLabel::clicked, this, [this] { runCommand([this] { fcLabel1Click(); }); });
+    connect(fcLabel1, &ClickableLabel::clicked, this,
+            [this] { runCommand([this] { fcLabel1Click(); }); });
 }
 
 ClickableLabel* TfrmSobre::addLink(const QString& name, const QString& text, int left, int top) {
@@ -112,10 +113,10 @@ void TfrmSobre::FormCreate() {
     Version->adjustSize();
     setWindowTitle(QStringLiteral("Sobre o ") + m_id.SystemName);
     // Doubled so that a "&" in the name is shown, not taken as an accelerator mark.
-    lbSistema->setText(captionText(QStringLiteral("O \"") +
-                                   ReplaceAll(m_id.SystemName, QStringLiteral("&"),
-                                              QStringLiteral("&&"), false) +
-                                   QLatin1Char('"')));
+    lbSistema->setText(
+        captionText(QStringLiteral("O \"") +
+                    ReplaceAll(m_id.SystemName, QStringLiteral("&"), QStringLiteral("&&"), false) +
+                    QLatin1Char('"')));
     lbSistema->adjustSize();
 }
 

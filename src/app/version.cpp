@@ -114,4 +114,6 @@ QString BuildSuffix(const QString& buildNumber, int parts, int mode) {
     return QLatin1Char('r') + QString(kept).remove(QLatin1Char('.'));
 }
 
-QString BuildSuffix(int parts, int mode) { return BuildSuffix(identity().BuildNumber, parts, mode); }
+QString BuildSuffix(int parts, int mode) {
+    return BuildSuffix(identity().BuildNumber, parts, mode);
+}

@@ -56,8 +56,11 @@ void AliasCombo::dropDown() {
     if (count() == 0)
         return;
     // After the key is done with, not from inside its handling.
-    QMetaObject::invokeMethod(this, [this] {
-        m_completer->setCompletionPrefix(lineEdit()->text());
-        m_completer->complete();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_completer->setCompletionPrefix(lineEdit()->text());
+            m_completer->complete();
+        },
+        Qt::QueuedConnection);
 }

@@ -26,7 +26,8 @@ void ConnectCommand::btConnectionClick() {
     try {
         m_db.setConnected(true);
     } catch (const std::exception& e) {
-        dialogs().showMessage(QStringLiteral("Não foi possível Fazer a Conexão. Erro: ") + errorMessage(e));
+        dialogs().showMessage(QStringLiteral("Não foi possível Fazer a Conexão. Erro: ") +
+                              errorMessage(e));
         throw Abort();
     }
 }

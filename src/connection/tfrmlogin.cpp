@@ -58,7 +58,8 @@ void Tfrmlogin::buildControls() {
     setMinimumSize(231, 200);
     setMaximumSize(260, 200);
 
-    rgTipoBanco = new RadioGroup(QStringLiteral("Tipo Banco"), {kOracle, QStringLiteral("PostgreSQL"), kOutros}, 3, this);
+    rgTipoBanco = new RadioGroup(QStringLiteral("Tipo Banco"),
+                                 {kOracle, QStringLiteral("PostgreSQL"), kOutros}, 3, this);
     rgTipoBanco->setObjectName(QStringLiteral("rgTipoBanco"));
     rgTipoBanco->setGeometry(4, 2, 252, 42);
 
@@ -75,8 +76,9 @@ void Tfrmlogin::buildControls() {
     DBServidorPostgreSQL->setObjectName(QStringLiteral("DBServidorPostgreSQL"));
     DBServidorOutros = new AliasCombo(GroupBox1);
     DBServidorOutros->setObjectName(QStringLiteral("DBServidorOutros"));
-    for (QWidget* w : {static_cast<QWidget*>(DBServidorOracle), static_cast<QWidget*>(DBServidorPostgreSQL),
-                       static_cast<QWidget*>(DBServidorOutros)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(DBServidorOracle), static_cast<QWidget*>(DBServidorPostgreSQL),
+          static_cast<QWidget*>(DBServidorOutros)}) {
         w->setGeometry(70, 22, 170, 21);
         w->setToolTip(kServerTip);
     }
@@ -86,7 +88,8 @@ void Tfrmlogin::buildControls() {
     edtusuario = new UpperLineEdit(GroupBox1);
     edtusuario->setObjectName(QStringLiteral("edtusuario"));
     edtusuario->setGeometry(70, 50, 170, 21);
-    edtusuario->setToolTip(QStringLiteral("Digite aqui o seu nome para identificação no banco de dados e no Zelmar"));
+    edtusuario->setToolTip(
+        QStringLiteral("Digite aqui o seu nome para identificação no banco de dados e no Zelmar"));
     auto* senha = new PasswordEdit(GroupBox1);
     edtsenha = senha;
     edtsenha->setObjectName(QStringLiteral("edtsenha"));
@@ -110,11 +113,19 @@ void Tfrmlogin::buildControls() {
         done(QDialog::Accepted);
     });
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
-    connect(rgTipoBanco, &RadioGroup::clicked, this, [this] { runCommand([this] { rgTipoBancoClick(); }); });
+    connect(rgTipoBanco, &RadioGroup::clicked, this,
+            [this] { runCommand([this] { rgTipoBancoClick(); }); });
 
-    QWidget* order[] = {rgTipoBanco->item(0), rgTipoBanco->item(1), rgTipoBanco->item(2),
-                        DBServidorOracle, edtusuario, edtsenha, DBServidorPostgreSQL,
-                        DBServidorOutros, btnOK, btnCancel};
+    QWidget* order[] = {rgTipoBanco->item(0),
+                        rgTipoBanco->item(1),
+                        rgTipoBanco->item(2),
+                        DBServidorOracle,
+                        edtusuario,
+                        edtsenha,
+                        DBServidorPostgreSQL,
+                        DBServidorOutros,
+                        btnOK,
+                        btnCancel};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
     for (QWidget* w : order)
@@ -133,23 +144,17 @@ void Tfrmlogin::setDatabaseKind(int kind) { rgTipoBanco->setItemIndex(kind); }
 
 QWidget* Tfrmlogin::serverControl(int kind) const {
     switch (kind) {
-    case kindOracle:
-        return DBServidorOracle;
-    case kindPostgreSQL:
-        return DBServidorPostgreSQL;
-    default:
-        return DBServidorOutros;
+    case kindOracle: return DBServidorOracle;
+    case kindPostgreSQL: return DBServidorPostgreSQL;
+    default: return DBServidorOutros;
     }
 }
 
 QString Tfrmlogin::serverText() const {
     switch (databaseKind()) {
-    case kindOracle:
-        return DBServidorOracle->text();
-    case kindPostgreSQL:
-        return DBServidorPostgreSQL->text();
-    default:
-        return DBServidorOutros->text();
+    case kindOracle: return DBServidorOracle->text();
+    case kindPostgreSQL: return DBServidorPostgreSQL->text();
+    default: return DBServidorOutros->text();
     }
 }
 
@@ -189,9 +194,10 @@ void Tfrmlogin::resizeEvent(QResizeEvent* event) {
     const int w = width();
     rgTipoBanco->setFixedWidth(w - 8);
     GroupBox1->setFixedWidth(w - 8);
-    for (QWidget* field : {static_cast<QWidget*>(DBServidorOracle), static_cast<QWidget*>(DBServidorPostgreSQL),
-                           static_cast<QWidget*>(DBServidorOutros), static_cast<QWidget*>(edtusuario),
-                           static_cast<QWidget*>(edtsenha)})
+    for (QWidget* field :
+         {static_cast<QWidget*>(DBServidorOracle), static_cast<QWidget*>(DBServidorPostgreSQL),
+          static_cast<QWidget*>(DBServidorOutros), static_cast<QWidget*>(edtusuario),
+          static_cast<QWidget*>(edtsenha)})
         field->setFixedWidth(w - 90);
     btnCancel->move(w - 82, btnCancel->y());
     btnOK->move(w - 164, btnOK->y());
@@ -227,7 +233,7 @@ void Tfrmlogin::done(int result) {
 void Tfrmlogin::FormClose() {
     const LoginSettings settings;
     const int kind = databaseKind();
-    const QString alias = kind == kindOracle ? AliasOracle
+    const QString alias = kind == kindOracle       ? AliasOracle
                           : kind == kindPostgreSQL ? AliasPostgreSQL
                                                    : AliasOutros;
     settings.write(QStringLiteral("SERVER"), serverText());

@@ -7,7 +7,8 @@
 
 #include <QAbstractButton>
 
-Transactions::Transactions(Database& database, Query& query, QAbstractButton& btTransaction, Hooks hooks)
+Transactions::Transactions(Database& database, Query& query, QAbstractButton& btTransaction,
+                           Hooks hooks)
     : m_db(database), m_query(query), m_button(btTransaction), m_hooks(std::move(hooks)) {}
 
 void Transactions::closeResult() {
@@ -52,8 +53,9 @@ void Transactions::FormCloseQuery(bool& canClose) {
     canClose = true;
     if (!m_db.InTransaction())
         return;
-    const int answer = dialogs().messageDlg(QStringLiteral("Há transação ativa, deseja efetuar o Commit ?"),
-                                            MsgType::Confirmation, mbYes | mbNo | mbCancel);
+    const int answer =
+        dialogs().messageDlg(QStringLiteral("Há transação ativa, deseja efetuar o Commit ?"),
+                             MsgType::Confirmation, mbYes | mbNo | mbCancel);
     if (answer == mrYes) {
         try {
             m_db.Commit();

@@ -44,7 +44,9 @@ void FindReplace::btSubstituirClick() {
     RDSubstituir()->present();
 }
 
-void FindReplace::FDLocalizarFind() { findNext(FDLocalizar()->findText(), FDLocalizar()->matchCase()); }
+void FindReplace::FDLocalizarFind() {
+    findNext(FDLocalizar()->findText(), FDLocalizar()->matchCase());
+}
 
 // The replace dialog's Find Next searches as the find dialog's does, with the
 // replace dialog's own text and case choice.
@@ -89,10 +91,10 @@ void FindReplace::RDSubstituirReplace() {
 void FindReplace::notFound(const QString& what, bool fromTop) {
     m_position = 0;
     const QString quoted = QLatin1Char('"') + what + QLatin1Char('"');
-    const QString text = fromTop
-        ? QStringLiteral("A palavra ") + quoted + QStringLiteral(" não foi encontrada no texto.")
-        : QStringLiteral("Não existem mais ocorrências da palavra ") + quoted +
-              QStringLiteral(" no texto.");
+    const QString text = fromTop ? QStringLiteral("A palavra ") + quoted +
+                                       QStringLiteral(" não foi encontrada no texto.")
+                                 : QStringLiteral("Não existem mais ocorrências da palavra ") +
+                                       quoted + QStringLiteral(" no texto.");
     dialogs().messageDlg(text, MsgType::Error, mbOK);
 }
 

@@ -60,16 +60,19 @@ void SqlFileFormat::write(const QString& path, const QString& text) {
     // buffered one only fails in the flush at commit, which reports success.
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+        throw AppError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
     const QByteArray bytes = encode(text);
     for (qsizetype done = 0; done < bytes.size();) {
         const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
         if (n <= 0)
-            throw AppError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+            throw AppError(
+                QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
         done += n;
     }
     if (!file.commit())
-        throw AppError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+        throw AppError(
+            QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
 }
 
 qsizetype SqlFileFormat::firstUnencodable(const QString& text) {

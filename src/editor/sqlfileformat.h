@@ -28,5 +28,4 @@ void write(const QString& path, const QString& text);
 // characters would be written as '?'.
 qsizetype firstUnencodable(const QString& text);
 
-
 } // namespace SqlFileFormat

@@ -88,7 +88,8 @@ void SqlFiles::btGravaClick() {
         m_tabs.setTabCaption(tab, path);
         return;
     }
-    const QString question = QStringLiteral("Deseja substituir o arquivo ") + path + QStringLiteral(" ?");
+    const QString question =
+        QStringLiteral("Deseja substituir o arquivo ") + path + QStringLiteral(" ?");
     if (dialogs().messageDlg(question, MsgType::Confirmation, mbYes | mbNo) != mrYes)
         return;
     keepBackup(path);

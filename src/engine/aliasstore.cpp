@@ -15,7 +15,8 @@ QString Alias::value(const QString& key) const {
 }
 
 QString AliasStore::defaultPath() {
-    const QString env = QProcessEnvironment::systemEnvironment().value(QStringLiteral("VANTELO_ALIASES"));
+    const QString env =
+        QProcessEnvironment::systemEnvironment().value(QStringLiteral("VANTELO_ALIASES"));
     if (!env.isEmpty())
         return env;
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -45,7 +46,8 @@ AliasStore AliasStore::parse(const QString& text) {
     AliasStore s;
     for (QString line : text.split(QLatin1Char('\n'))) {
         line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) ||
+            line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             Alias a;
@@ -57,7 +59,8 @@ AliasStore AliasStore::parse(const QString& text) {
         const int eq = line.indexOf(QLatin1Char('='));
         if (eq <= 0 || s.m_aliases.isEmpty())
             continue;
-        s.m_aliases.last().keys.append({line.left(eq).trimmed().toUpper(), line.mid(eq + 1).trimmed()});
+        s.m_aliases.last().keys.append(
+            {line.left(eq).trimmed().toUpper(), line.mid(eq + 1).trimmed()});
     }
     return s;
 }

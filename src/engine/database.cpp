@@ -86,8 +86,8 @@ void Database::setConnected(bool connected) {
     else if (s.driverName == u"SQLITE" || s.driverName == u"ODBC" || s.driverName == u"ORACLE")
         c = std::make_unique<QtSqlConnection>();
     else
-        throw EngineError(QStringLiteral("Alias %1 has an unknown driver \"%2\".")
-                              .arg(alias.name, s.driverName));
+        throw EngineError(
+            QStringLiteral("Alias %1 has an unknown driver \"%2\".").arg(alias.name, s.driverName));
     c->open(s);
     m_connection = std::move(c);
     m_driverName = s.driverName;

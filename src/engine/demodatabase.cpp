@@ -60,6 +60,7 @@ void DemoDatabase::ensureCreated(const QString& path, const QString& seed) {
     QSqlDatabase::removeDatabase(name);
     if (!error.isEmpty() || !QFile::rename(temp, path)) {
         QFile::remove(temp);
-        throw EngineError(QStringLiteral("Unable to create the demo database %1: %2").arg(path, error));
+        throw EngineError(
+            QStringLiteral("Unable to create the demo database %1: %2").arg(path, error));
     }
 }

@@ -17,7 +17,7 @@ enum TTransIsolation { tiDirtyRead, tiReadCommitted, tiRepeatableRead };
 // database's parameters.
 struct ConnectSettings {
     QString aliasName;
-    QString driverName;            // PostgreSQL, SQLITE, ODBC, ORACLE
+    QString driverName;                       // PostgreSQL, SQLITE, ODBC, ORACLE
     QList<QPair<QString, QString>> aliasKeys; // upper-case keys, file order
     QString serverName;
     QString userName;
@@ -30,18 +30,18 @@ struct ConnectSettings {
 struct ColumnInfo {
     QString name;
     FieldShape shape;
-    unsigned tableOid = 0;   // PostgreSQL: the base table, 0 for computed columns
-    int tableColumn = 0;     // PostgreSQL: attribute number in that table
+    unsigned tableOid = 0; // PostgreSQL: the base table, 0 for computed columns
+    int tableColumn = 0;   // PostgreSQL: attribute number in that table
 };
 
 // A table that a live result writes to.
 struct TableMeta {
     bool exists = false;
     bool isBaseTable = false;
-    QString qualifiedName;       // quoted, ready for SQL
-    QStringList columns;         // in table order
-    QList<int> columnNumbers;    // PostgreSQL attribute numbers of columns
-    QStringList primaryKey;      // empty when the server reports none
+    QString qualifiedName;    // quoted, ready for SQL
+    QStringList columns;      // in table order
+    QList<int> columnNumbers; // PostgreSQL attribute numbers of columns
+    QStringList primaryKey;   // empty when the server reports none
     unsigned oid = 0;
 };
 

@@ -11,16 +11,23 @@ Qt::Alignment Field::Alignment() const {
 int Field::DisplayWidth() const {
     const QLocale l = displayLocale();
     switch (m_shape.type) {
-    case ftString: case ftFixedChar: case ftWideString: return m_shape.size > 0 ? m_shape.size : 20;
+    case ftString:
+    case ftFixedChar:
+    case ftWideString: return m_shape.size > 0 ? m_shape.size : 20;
     case ftSmallint: return 6;
-    case ftInteger: case ftAutoInc: case ftWord: return 11;
+    case ftInteger:
+    case ftAutoInc:
+    case ftWord: return 11;
     case ftLargeint: return 15;
-    case ftFloat: case ftCurrency: return 10;
-    case ftBCD: case ftFMTBcd: return 20;
+    case ftFloat:
+    case ftCurrency: return 10;
+    case ftBCD:
+    case ftFMTBcd: return 20;
     case ftBoolean: return 5;
     case ftDate: return int(l.dateFormat(QLocale::ShortFormat).size());
     case ftTime: return 8;
-    case ftDateTime: case ftTimeStamp: return int(l.dateFormat(QLocale::ShortFormat).size()) + 9;
+    case ftDateTime:
+    case ftTimeStamp: return int(l.dateFormat(QLocale::ShortFormat).size()) + 9;
     case ftGuid: return 38;
     default: return 10;
     }

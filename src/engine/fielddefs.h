@@ -10,7 +10,8 @@ class Query;
 // The definition of one result column.
 class TFieldDef {
 public:
-    TFieldDef(QString name, TFieldType type, int size) : m_name(std::move(name)), m_type(type), m_size(size) {}
+    TFieldDef(QString name, TFieldType type, int size)
+        : m_name(std::move(name)), m_type(type), m_size(size) {}
     QString Name() const { return m_name; }
     TFieldType DataType() const { return m_type; }
     int Size() const { return m_size; }

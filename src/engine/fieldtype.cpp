@@ -5,12 +5,13 @@
 
 namespace {
 const std::array<const char*, fieldTypeCount> typeNames = {
-    "ftUnknown", "ftString", "ftSmallint", "ftInteger", "ftWord", "ftBoolean", "ftFloat",
-    "ftCurrency", "ftBCD", "ftDate", "ftTime", "ftDateTime", "ftBytes", "ftVarBytes",
-    "ftAutoInc", "ftBlob", "ftMemo", "ftGraphic", "ftFmtMemo", "ftParadoxOle", "ftDBaseOle",
-    "ftTypedBinary", "ftCursor", "ftFixedChar", "ftWideString", "ftLargeint", "ftADT",
-    "ftArray", "ftReference", "ftDataSet", "ftOraBlob", "ftOraClob", "ftVariant",
-    "ftInterface", "ftIDispatch", "ftGuid", "ftTimeStamp", "ftFMTBcd"};
+    "ftUnknown",    "ftString",     "ftSmallint", "ftInteger",     "ftWord",      "ftBoolean",
+    "ftFloat",      "ftCurrency",   "ftBCD",      "ftDate",        "ftTime",      "ftDateTime",
+    "ftBytes",      "ftVarBytes",   "ftAutoInc",  "ftBlob",        "ftMemo",      "ftGraphic",
+    "ftFmtMemo",    "ftParadoxOle", "ftDBaseOle", "ftTypedBinary", "ftCursor",    "ftFixedChar",
+    "ftWideString", "ftLargeint",   "ftADT",      "ftArray",       "ftReference", "ftDataSet",
+    "ftOraBlob",    "ftOraClob",    "ftVariant",  "ftInterface",   "ftIDispatch", "ftGuid",
+    "ftTimeStamp",  "ftFMTBcd"};
 
 // Types without a size of their own and anything unknown: plain text of up to 255.
 constexpr int defaultTextSize = 255;
@@ -30,6 +31,7 @@ FieldShape decimalShape(int precision, int scale) {
 }
 
 FieldShape pgFieldShape(unsigned oid, int typmod) {
+    // clang-format off
     switch (oid) {
     case 16: return {ftBoolean, 0};                 // bool
     case 17: return {ftBlob, 0};                    // bytea
@@ -58,6 +60,7 @@ FieldShape pgFieldShape(unsigned oid, int typmod) {
     case 2950: return {ftGuid, 38};                 // uuid
     default: return {ftString, defaultTextSize};
     }
+    // clang-format on
 }
 
 FieldShape declaredFieldShape(const QString& declaredType) {
@@ -111,6 +114,7 @@ std::optional<FieldShape> knownDeclaredShape(const QString& declaredType) {
 }
 
 FieldShape odbcFieldShape(int sqlType, int columnSize, int decimalDigits) {
+    // clang-format off
     switch (sqlType) {
     case 1: case -8: return {ftFixedChar, columnSize > 0 ? columnSize : 1};       // CHAR, WCHAR
     case 12: case -9:                                                            // VARCHAR, WVARCHAR
@@ -134,15 +138,21 @@ FieldShape odbcFieldShape(int sqlType, int columnSize, int decimalDigits) {
     case -11: return {ftGuid, 38};
     default: return {ftString, defaultTextSize};
     }
+    // clang-format on
 }
 
 bool isNumericType(TFieldType t) {
     switch (t) {
-    case ftSmallint: case ftInteger: case ftWord: case ftFloat: case ftCurrency: case ftBCD:
-    case ftAutoInc: case ftLargeint: case ftFMTBcd:
-        return true;
-    default:
-        return false;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftFMTBcd: return true;
+    default: return false;
     }
 }
 
@@ -153,10 +163,14 @@ bool isTextType(TFieldType t) {
 
 bool isBinaryType(TFieldType t) {
     switch (t) {
-    case ftBytes: case ftVarBytes: case ftBlob: case ftGraphic: case ftParadoxOle:
-    case ftDBaseOle: case ftTypedBinary: case ftOraBlob:
-        return true;
-    default:
-        return false;
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+    case ftGraphic:
+    case ftParadoxOle:
+    case ftDBaseOle:
+    case ftTypedBinary:
+    case ftOraBlob: return true;
+    default: return false;
     }
 }

@@ -74,8 +74,8 @@ bool isName(const Token& t) { return t.kind == Token::Word || t.kind == Token::Q
 bool isSymbol(const Token& t, char c) { return t.kind == Token::Symbol && t.text == QChar(c); }
 
 const char* const clauseWords[] = {"WHERE", "ORDER", "LIMIT", "OFFSET", "FETCH", "FOR"};
-const char* const refusedWords[] = {"HAVING", "UNION", "INTERSECT", "EXCEPT", "MINUS", "JOIN",
-                                     "DISTINCT"};
+const char* const refusedWords[] = {"HAVING", "UNION", "INTERSECT", "EXCEPT",
+                                    "MINUS",  "JOIN",  "DISTINCT"};
 // Clauses of two words, refused only as a pair so columns may carry the names.
 const char* const refusedPairs[][2] = {{"GROUP", "BY"}, {"CONNECT", "BY"}, {"START", "WITH"}};
 
@@ -88,7 +88,8 @@ bool isClauseWord(const Token& t) {
 
 LiveSelect refuse(const QString& why) {
     LiveSelect s;
-    s.reason = QStringLiteral("A live result needs a SELECT of plain columns from one base table; ") + why;
+    s.reason =
+        QStringLiteral("A live result needs a SELECT of plain columns from one base table; ") + why;
     return s;
 }
 
@@ -171,10 +172,11 @@ LiveSelect LiveSelect::parse(const QString& sql) {
     while (true) {
         if (i >= t.size() || !isName(t[i]))
             return refuse(QStringLiteral("it does not read a plain table."));
-        table += t[i].kind == Token::Quoted ? QLatin1Char('"') + QString(t[i].text).replace(
-                                                                     QLatin1Char('"'), QLatin1String("\"\"")) +
-                                                  QLatin1Char('"')
-                                            : t[i].text;
+        table += t[i].kind == Token::Quoted
+                     ? QLatin1Char('"') +
+                           QString(t[i].text).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+                           QLatin1Char('"')
+                     : t[i].text;
         ++i;
         if (i < t.size() && isSymbol(t[i], '.')) {
             table += QLatin1Char('.');

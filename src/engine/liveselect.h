@@ -11,8 +11,8 @@ struct LiveSelect {
         QString column; // unquoted column name when not a star
     };
     bool ok = false;
-    QString reason;     // why it cannot be live
-    QString table;      // the table as written (quotes kept)
+    QString reason; // why it cannot be live
+    QString table;  // the table as written (quotes kept)
     QList<Item> items;
 
     static LiveSelect parse(const QString& sql);

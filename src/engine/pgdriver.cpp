@@ -198,7 +198,8 @@ void PgConnection::open(const ConnectSettings& s) {
     m_password = s.password;
     // Server notices (a ROLLBACK outside a transaction, RAISE NOTICE) are not
     // errors; keep them off the terminal.
-    PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        m_conn, [](void*, const char*) {}, nullptr);
     // Dates in ISO order and floats in their shortest exact form, whatever the
     // server's defaults.
     PQclear(check(PQexec(m_conn, "SET DateStyle = ISO, YMD; SET extra_float_digits = 1; "
@@ -219,11 +220,12 @@ PGresult* PgConnection::check(PGresult* res) {
     const ExecStatusType st = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
     if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY)
         return res;
-    const QString msg = res ? errorText(PQresultErrorMessage(res)) : errorText(PQerrorMessage(m_conn));
+    const QString msg =
+        res ? errorText(PQresultErrorMessage(res)) : errorText(PQerrorMessage(m_conn));
     if (res)
         PQclear(res);
-    throw EngineError(withoutSecret(msg.isEmpty() ? errorText(PQerrorMessage(m_conn)) : msg,
-                                    m_password));
+    throw EngineError(
+        withoutSecret(msg.isEmpty() ? errorText(PQerrorMessage(m_conn)) : msg, m_password));
 }
 
 void PgConnection::startTransaction(TTransIsolation isolation) {
@@ -240,7 +242,8 @@ bool PgConnection::inTransaction() const {
     if (!m_conn)
         return false;
     switch (PQtransactionStatus(m_conn)) {
-    case PQTRANS_INTRANS: case PQTRANS_INERROR: return true;
+    case PQTRANS_INTRANS:
+    case PQTRANS_INERROR: return true;
     case PQTRANS_ACTIVE: return m_txBeforeStream;
     default: return false;
     }
@@ -265,8 +268,8 @@ std::unique_ptr<Cursor> PgConnection::openCursor(const QString& sql) {
     PGresult* first = PQgetResult(m_conn);
     const ExecStatusType st = first ? PQresultStatus(first) : PGRES_FATAL_ERROR;
     if (st != PGRES_SINGLE_TUPLE && st != PGRES_TUPLES_OK) {
-        const QString msg = first ? errorText(PQresultErrorMessage(first))
-                                  : errorText(PQerrorMessage(m_conn));
+        const QString msg =
+            first ? errorText(PQresultErrorMessage(first)) : errorText(PQerrorMessage(m_conn));
         if (first)
             PQclear(first);
         while (PGresult* r = PQgetResult(m_conn))
@@ -369,12 +372,12 @@ TableMeta PgConnection::describeTable(const QString& tableText, unsigned oid) {
         meta.columns.append(row[0]);
         meta.columnNumbers.append(row[1].toInt());
     }
-    for (const auto& row : queryRows(
-             QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON "
-                            "a.attrelid = i.indrelid AND a.attnum = ANY(i.indkey) WHERE "
-                            "i.indrelid = $1 AND i.indisprimary ORDER BY "
-                            "array_position(i.indkey::int2[], a.attnum)"),
-             {o}))
+    for (const auto& row :
+         queryRows(QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON "
+                                  "a.attrelid = i.indrelid AND a.attnum = ANY(i.indkey) WHERE "
+                                  "i.indrelid = $1 AND i.indisprimary ORDER BY "
+                                  "array_position(i.indkey::int2[], a.attnum)"),
+                   {o}))
         meta.primaryKey.append(row[0]);
     return meta;
 }

@@ -59,7 +59,8 @@ QString odbcTypeName(void* stmt, int column) {
     char buf[128] = {};
     short len = 0;
     std::int64_t num = 0;
-    const short rc = fn(stmt, static_cast<unsigned short>(column + 1), 14, buf, sizeof buf, &len, &num);
+    const short rc =
+        fn(stmt, static_cast<unsigned short>(column + 1), 14, buf, sizeof buf, &len, &num);
     return rc == 0 || rc == 1 ? QString::fromUtf8(buf) : QString();
 }
 
@@ -91,10 +92,12 @@ QString braced(const QString& v) {
 
 FieldShape shapeFromMetaType(const QSqlField& f) {
     switch (f.metaType().id()) {
-    case QMetaType::Int: case QMetaType::UInt: return {ftInteger, 0};
-    case QMetaType::LongLong: case QMetaType::ULongLong: return {ftLargeint, 0};
-    case QMetaType::Double: return f.precision() > 0 ? decimalShape(f.length(), f.precision())
-                                                     : FieldShape{ftFloat, 0};
+    case QMetaType::Int:
+    case QMetaType::UInt: return {ftInteger, 0};
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return {ftLargeint, 0};
+    case QMetaType::Double:
+        return f.precision() > 0 ? decimalShape(f.length(), f.precision()) : FieldShape{ftFloat, 0};
     case QMetaType::Bool: return {ftBoolean, 0};
     case QMetaType::QDate: return {ftDate, 0};
     case QMetaType::QTime: return {ftTime, 0};
@@ -132,8 +135,11 @@ QVariant bindValue(const Param& p, bool sqlite) {
     }
     const QByteArray& v = *p.value;
     switch (p.type) {
-    case ftSmallint: case ftInteger: case ftWord: case ftLargeint: case ftAutoInc:
-        return v.toLongLong();
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftLargeint:
+    case ftAutoInc: return v.toLongLong();
     case ftFloat: return v.toDouble();
     case ftBoolean:
         return sqlite ? QVariant(qlonglong(parseBoolean(QString::fromUtf8(v)) ? 1 : 0))
@@ -163,8 +169,8 @@ public:
         DeclType decl = sqlite ? sqliteDeclType() : nullptr;
         void* stmt = nullptr;
         const QVariant h = m_query.result()->handle();
-        if (h.isValid() && (QByteArray(h.typeName()) == "sqlite3_stmt*" ||
-                            QByteArray(h.typeName()) == "void*"))
+        if (h.isValid() &&
+            (QByteArray(h.typeName()) == "sqlite3_stmt*" || QByteArray(h.typeName()) == "void*"))
             stmt = *static_cast<void* const*>(h.constData());
 
         for (int i = 0; i < rec.count(); ++i) {
@@ -259,7 +265,8 @@ QString QtSqlConnection::odbcConnectionString(const ConnectSettings& s, bool ora
         text += QLatin1Char(';') + options;
     // psqlODBC's communication log (on in Debian's registration) would keep
     // the connection in a file under /tmp.
-    if (s.key(QStringLiteral("ODBC DRIVER")).contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) &&
+    if (s.key(QStringLiteral("ODBC DRIVER"))
+            .contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) &&
         !options.contains(QLatin1String("CommLog"), Qt::CaseInsensitive))
         text += QStringLiteral(";CommLog=0;Debug=0");
     if (!s.userName.isEmpty())
@@ -375,8 +382,7 @@ qint64 QtSqlConnection::execute(const QString& sql) {
     return q.numRowsAffected();
 }
 
-qint64 QtSqlConnection::executeParams(const QString& sql, const QList<Param>& params,
-                                      RowStore*) {
+qint64 QtSqlConnection::executeParams(const QString& sql, const QList<Param>& params, RowStore*) {
     drainOthers();
     QSqlQuery q(database());
     if (!q.prepare(sql))

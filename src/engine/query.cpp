@@ -114,7 +114,8 @@ void Query::openLive(DriverConnection& conn) {
     if (!meta.exists)
         throw EngineError(QStringLiteral("Table %1 does not exist.").arg(shape.table));
     if (!meta.isBaseTable)
-        throw EngineError(QStringLiteral("%1 is a view: a live result needs a base table.").arg(shape.table));
+        throw EngineError(
+            QStringLiteral("%1 is a view: a live result needs a base table.").arg(shape.table));
     m_cursor = conn.openCursor(m_sql);
     try {
         mapLiveColumns(shape, meta);
@@ -156,8 +157,9 @@ void Query::mapLiveColumns(const LiveSelect& shape, const TableMeta& meta) {
             names.append(found);
         }
         if (names.size() != cols.size())
-            throw EngineError(QStringLiteral("The columns of the live result do not match table %1.")
-                                  .arg(shape.table));
+            throw EngineError(
+                QStringLiteral("The columns of the live result do not match table %1.")
+                    .arg(shape.table));
     }
     m_liveColumns = names;
 }
@@ -341,9 +343,8 @@ void Query::GotoBookmark(const Bookmark& b) {
 }
 
 void Query::FreeBookmark(Bookmark& b) {
-    std::erase_if(m_bookmarks, [&](const std::weak_ptr<int>& w) {
-        return w.expired() || w.lock() == b.m_row;
-    });
+    std::erase_if(m_bookmarks,
+                  [&](const std::weak_ptr<int>& w) { return w.expired() || w.lock() == b.m_row; });
     b.m_row.reset();
 }
 
@@ -419,16 +420,16 @@ bool Query::isNull(int row, int column) const {
 QVariant Query::value(int row, int column) const {
     if (isNull(row, column))
         return {};
-    const QByteArrayView b = row == m_current && m_state != dsBrowse ? cellBytes(column)
-                                                                      : m_store.cell(row, column);
+    const QByteArrayView b =
+        row == m_current && m_state != dsBrowse ? cellBytes(column) : m_store.cell(row, column);
     return typedValue(m_columns[column].shape.type, b);
 }
 
 QString Query::text(int row, int column) const {
     if (isNull(row, column))
         return {};
-    const QByteArrayView b = row == m_current && m_state != dsBrowse ? cellBytes(column)
-                                                                      : m_store.cell(row, column);
+    const QByteArrayView b =
+        row == m_current && m_state != dsBrowse ? cellBytes(column) : m_store.cell(row, column);
     return displayText(m_columns[column].shape.type, b, displayLocale());
 }
 
@@ -518,8 +519,8 @@ void Query::Append() {
 void Query::setCell(int column, std::optional<QByteArray> value) {
     requireEditing();
     m_buffer[size_t(column)] = std::move(value);
-    m_assigned[size_t(column)] = m_buffer[size_t(column)] != m_original[size_t(column)] ||
-                                 m_state == dsInsert;
+    m_assigned[size_t(column)] =
+        m_buffer[size_t(column)] != m_original[size_t(column)] || m_state == dsInsert;
     notify(&Query::rowChanged, m_current);
 }
 
@@ -572,7 +573,8 @@ QList<int> Query::locateColumns() const {
     return key;
 }
 
-QString Query::whereClause(DriverConnection& conn, const std::vector<std::optional<QByteArray>>& row,
+QString Query::whereClause(DriverConnection& conn,
+                           const std::vector<std::optional<QByteArray>>& row,
                            QList<Param>& params) const {
     QList<int> cols = locateColumns();
     if (cols.isEmpty())
@@ -684,8 +686,8 @@ void Query::postInsert() {
     if (cols.isEmpty())
         sql += QStringLiteral(" DEFAULT VALUES");
     else
-        sql += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-               marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        sql += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) +
+               QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     RowStore returned(int(m_columns.size()));
     if (conn.supportsReturning()) {
         QStringList q;

@@ -20,8 +20,8 @@ struct TimeParts {
 };
 
 TimeParts splitTime(const QString& text) {
-    static const QRegularExpression re(
-        QStringLiteral("^(\\d{1,2}:\\d{2}(?::\\d{2})?)(?:\\.(\\d+))?\\s*([+-]\\d{1,2}(?::?\\d{2})*)?$"));
+    static const QRegularExpression re(QStringLiteral(
+        "^(\\d{1,2}:\\d{2}(?::\\d{2})?)(?:\\.(\\d+))?\\s*([+-]\\d{1,2}(?::?\\d{2})*)?$"));
     const auto m = re.match(text.trimmed());
     if (!m.hasMatch())
         return {};
@@ -92,7 +92,8 @@ QString decimalText(QString t, const QLocale& locale) {
     t = t.trimmed();
     if (locale.decimalPoint() != QLatin1String("."))
         t.replace(locale.decimalPoint(), QLatin1String("."));
-    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    static const QRegularExpression re(
+        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
     if (!re.match(t).hasMatch())
         invalid(t, "number");
     if (t.startsWith(QLatin1Char('+')))
@@ -107,7 +108,8 @@ QString withoutSecret(QString message, const QString& secret) {
         return message;
     if (secret.size() >= 4)
         return message.replace(secret, QLatin1String("****"));
-    const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(secret)));
+    const QRegularExpression word(
+        QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(secret)));
     return message.replace(word, QStringLiteral("****"));
 }
 
@@ -159,13 +161,17 @@ QDateTime parseDateTimeText(QByteArrayView text) {
 QVariant typedValue(TFieldType type, QByteArrayView cell) {
     const QString text = QString::fromUtf8(cell);
     switch (type) {
-    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
-        return text.toLongLong();
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint: return text.toLongLong();
     case ftFloat: return text.toDouble();
     case ftBoolean: return parseBoolean(text);
     case ftDate: return QDate::fromString(text, Qt::ISODate);
     case ftTime: return parseTimeText(cell);
-    case ftDateTime: case ftTimeStamp: return parseDateTimeText(cell);
+    case ftDateTime:
+    case ftTimeStamp: return parseDateTimeText(cell);
     default: break;
     }
     if (isBinaryType(type))
@@ -181,11 +187,13 @@ QString displayText(TFieldType type, QByteArrayView cell, const QLocale& locale)
         const double d = text.toDouble(&ok);
         return ok ? locale.toString(d, 'g', QLocale::FloatingPointShortest) : text;
     }
-    case ftBCD: case ftFMTBcd: return displayDecimal(text, locale);
+    case ftBCD:
+    case ftFMTBcd: return displayDecimal(text, locale);
     case ftBoolean: return parseBoolean(text) ? QStringLiteral("True") : QStringLiteral("False");
     case ftDate: return displayDate(text, locale);
     case ftTime: return displayTime(text, locale);
-    case ftDateTime: case ftTimeStamp: {
+    case ftDateTime:
+    case ftTimeStamp: {
         const int sep = text.indexOf(QLatin1Char(' '));
         if (sep < 0)
             return displayDate(text, locale);
@@ -203,7 +211,11 @@ QString displayText(TFieldType type, QByteArrayView cell, const QLocale& locale)
 QByteArray canonicalFromText(TFieldType type, const QString& text, const QLocale& locale) {
     const QString t = text.trimmed();
     switch (type) {
-    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint: {
         bool ok = false;
         const qlonglong v = t.toLongLong(&ok);
         if (!ok)
@@ -219,7 +231,8 @@ QByteArray canonicalFromText(TFieldType type, const QString& text, const QLocale
             invalid(t, "floating point value");
         return formatDouble(v);
     }
-    case ftBCD: case ftFMTBcd: return decimalText(t, locale).toLatin1();
+    case ftBCD:
+    case ftFMTBcd: return decimalText(t, locale).toLatin1();
     case ftBoolean: {
         const QString l = t.toLower();
         if (parseBoolean(l))
@@ -231,7 +244,8 @@ QByteArray canonicalFromText(TFieldType type, const QString& text, const QLocale
     }
     case ftDate: return dateFromText(t, locale);
     case ftTime: return timeFromText(t);
-    case ftDateTime: case ftTimeStamp: {
+    case ftDateTime:
+    case ftTimeStamp: {
         const int sep = t.indexOf(QLatin1Char(' '));
         if (sep < 0)
             return dateFromText(t, locale) + " 00:00:00";
@@ -249,12 +263,14 @@ QByteArray canonicalFromVariant(TFieldType type, const QVariant& v, const QLocal
     case QMetaType::QDate: return v.toDate().toString(Qt::ISODate).toLatin1();
     case QMetaType::QTime: return timeText(v.toTime());
     case QMetaType::QDateTime: return dateTimeText(v.toDateTime());
-    case QMetaType::Double: case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::Float:
         if (type == ftFloat)
             return formatDouble(v.toDouble());
         break;
     case QMetaType::Bool:
-        return canonicalFromText(type, v.toBool() ? QStringLiteral("t") : QStringLiteral("f"), locale);
+        return canonicalFromText(type, v.toBool() ? QStringLiteral("t") : QStringLiteral("f"),
+                                 locale);
     case QMetaType::QByteArray:
         if (isBinaryType(type))
             return v.toByteArray();

@@ -11,14 +11,10 @@ Dialogs*& current() {
 
 QString msgTypeCaption(MsgType type) {
     switch (type) {
-    case MsgType::Warning:
-        return QStringLiteral("Aviso");
-    case MsgType::Error:
-        return QStringLiteral("Erro");
-    case MsgType::Information:
-        return QStringLiteral("Informação");
-    case MsgType::Confirmation:
-        return QStringLiteral("Confirmação");
+    case MsgType::Warning: return QStringLiteral("Aviso");
+    case MsgType::Error: return QStringLiteral("Erro");
+    case MsgType::Information: return QStringLiteral("Informação");
+    case MsgType::Confirmation: return QStringLiteral("Confirmação");
     }
     return {};
 }

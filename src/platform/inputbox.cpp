@@ -46,9 +46,8 @@ InputBox::InputBox(const QString& caption, const QString& prompt, const QString&
     // The classic input box is about 45 average characters wide, whatever
     // the prompt; a long prompt wraps.
     const QMargins margins = layout->contentsMargins();
-    const int width = qMax(QFontMetrics(font()).averageCharWidth() * 45 + margins.left() +
-                               margins.right(),
-                           280);
+    const int width =
+        qMax(QFontMetrics(font()).averageCharWidth() * 45 + margins.left() + margins.right(), 280);
     const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
                                                    : layout->totalSizeHint().height();
     setFixedSize(width, height);

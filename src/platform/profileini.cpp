@@ -86,13 +86,15 @@ QString ProfileIni::readString(const QString& section, const QString& key) const
         return QString();
     QString value = lines[at].mid(lines[at].indexOf(QLatin1Char('=')) + 1).trimmed();
     // Enclosing quotes are not part of the value.
-    if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
+    if (value.size() >= 2 &&
+        (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
         value.back() == value.front())
         value = value.mid(1, value.size() - 2);
     return value;
 }
 
-void ProfileIni::writeString(const QString& section, const QString& key, const QString& value) const {
+void ProfileIni::writeString(const QString& section, const QString& key,
+                             const QString& value) const {
     QStringList lines = readLines(m_fileName);
     const QString entry = key + QLatin1Char('=') + value;
     const SectionSpan span = findSection(lines, section);

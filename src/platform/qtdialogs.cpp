@@ -16,14 +16,10 @@ QWidget* activeParent() { return QApplication::activeWindow(); }
 
 QMessageBox::Icon iconOf(MsgType type) {
     switch (type) {
-    case MsgType::Warning:
-        return QMessageBox::Warning;
-    case MsgType::Error:
-        return QMessageBox::Critical;
-    case MsgType::Information:
-        return QMessageBox::Information;
-    case MsgType::Confirmation:
-        return QMessageBox::Question;
+    case MsgType::Warning: return QMessageBox::Warning;
+    case MsgType::Error: return QMessageBox::Critical;
+    case MsgType::Information: return QMessageBox::Information;
+    case MsgType::Confirmation: return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
@@ -70,10 +66,11 @@ int QtDialogs::messageDlg(const QString& text, MsgType type, int buttons) {
         QMessageBox::ButtonRole role;
         int result;
     };
-    const ButtonDef defs[] = {{mbYes, QStringLiteral("&Sim"), QMessageBox::YesRole, mrYes},
-                          {mbNo, QStringLiteral("&Não"), QMessageBox::NoRole, mrNo},
-                          {mbOK, QStringLiteral("OK"), QMessageBox::AcceptRole, mrOk},
-                          {mbCancel, QStringLiteral("Cancelar"), QMessageBox::RejectRole, mrCancel}};
+    const ButtonDef defs[] = {
+        {mbYes, QStringLiteral("&Sim"), QMessageBox::YesRole, mrYes},
+        {mbNo, QStringLiteral("&Não"), QMessageBox::NoRole, mrNo},
+        {mbOK, QStringLiteral("OK"), QMessageBox::AcceptRole, mrOk},
+        {mbCancel, QStringLiteral("Cancelar"), QMessageBox::RejectRole, mrCancel}};
     QList<QPair<QAbstractButton*, int>> made;
     for (const ButtonDef& s : defs)
         if (buttons & s.flag)
@@ -93,8 +90,7 @@ int QtDialogs::messageDlg(const QString& text, MsgType type, int buttons) {
 }
 
 void QtDialogs::showError(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, AppInfo::title(), text, QMessageBox::Ok,
-                    activeParent());
+    QMessageBox box(QMessageBox::Critical, AppInfo::title(), text, QMessageBox::Ok, activeParent());
     box.exec();
 }
 

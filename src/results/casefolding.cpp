@@ -6,7 +6,8 @@
 QString CaseFolding::foldLiveQuery(const QString& text, int databaseKind) {
     if (databaseKind != kindOracle && databaseKind != kindPostgreSQL)
         return text;
-    QString out = databaseKind == kindOracle ? TextCase::asciiUpper(text) : TextCase::asciiLower(text);
+    QString out =
+        databaseKind == kindOracle ? TextCase::asciiUpper(text) : TextCase::asciiLower(text);
     bool outside = true;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == u'\'')

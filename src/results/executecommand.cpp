@@ -17,7 +17,8 @@ QString elapsedTimeText(qint64 milliseconds, const QLocale& locale) {
     QString format = locale.timeFormat(QLocale::LongFormat);
     // An elapsed time has no zone, and on a 12-hour clock it would read as "12:00:02 AM".
     format.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*")));
-    if (format.contains(QLatin1Char('a'), Qt::CaseInsensitive) || !format.contains(QLatin1Char('s')))
+    if (format.contains(QLatin1Char('a'), Qt::CaseInsensitive) ||
+        !format.contains(QLatin1Char('s')))
         format = QStringLiteral("HH:mm:ss");
     return QTime(0, 0).addMSecs(std::max<qint64>(0, milliseconds)).toString(format.trimmed());
 }

@@ -30,11 +30,11 @@ public:
         QWidget* pgDados;
     };
     struct Hooks {
-        std::function<void()> connect;           // the connect command (may abort)
-        std::function<void()> pressTransaction;  // transaction button down, then its handler
-        std::function<bool()> liveRequested;     // the live-request toggle is down
+        std::function<void()> connect;          // the connect command (may abort)
+        std::function<void()> pressTransaction; // transaction button down, then its handler
+        std::function<bool()> liveRequested;    // the live-request toggle is down
         std::function<int()> databaseKind;
-        std::function<void()> noticeTick;        // the live-result notice's first timer
+        std::function<void()> noticeTick; // the live-result notice's first timer
     };
 
     ExecuteCommand(Database& database, Query& query, EditorHost& editors, StructureView& structure,

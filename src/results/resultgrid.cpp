@@ -105,7 +105,8 @@ void ResultGrid::sizeColumns() {
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const Field* f = m_query.Fields(c);
         const int chars = std::min(f->DisplayWidth(), widestColumnChars);
-        const int width = std::max(fm.horizontalAdvance(f->DisplayLabel()), chars * fm.averageCharWidth());
+        const int width =
+            std::max(fm.horizontalAdvance(f->DisplayLabel()), chars * fm.averageCharWidth());
         m_grid.horizontalHeader()->resizeSection(c, width + 8);
     }
 }
@@ -175,7 +176,8 @@ bool ResultGrid::eventFilter(QObject* watched, QEvent* event) {
             moveToNextCell();
             return true;
         }
-        if (key->key() == Qt::Key_Escape && (m_query.State() == dsEdit || m_query.State() == dsInsert)) {
+        if (key->key() == Qt::Key_Escape &&
+            (m_query.State() == dsEdit || m_query.State() == dsInsert)) {
             runCommand([this] { m_query.Cancel(); });
             return true;
         }

@@ -7,7 +7,8 @@ namespace {
 constexpr int fetchBlockRows = 256;
 }
 
-ResultModel::ResultModel(Query& query, QObject* parent) : QAbstractTableModel(parent), m_query(query) {
+ResultModel::ResultModel(Query& query, QObject* parent)
+    : QAbstractTableModel(parent), m_query(query) {
     connect(&query, &Query::dataSetChanged, this, &ResultModel::reset);
     connect(&query, &Query::rowsAppended, this, &ResultModel::appended);
     connect(&query, &Query::rowInserted, this, &ResultModel::inserted);
@@ -65,7 +66,9 @@ void ResultModel::indicatorChanged() {
 
 int ResultModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
 
-int ResultModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_columns; }
+int ResultModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_columns;
+}
 
 QVariant ResultModel::data(const QModelIndex& index, int role) const {
     // The query may be ahead of the model while its controls are disabled.
@@ -74,12 +77,10 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-        return m_query.text(index.row(), index.column());
+    case Qt::EditRole: return m_query.text(index.row(), index.column());
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_query.Fields(index.column())->Alignment() | Qt::AlignVCenter);
-    default:
-        return {};
+    default: return {};
     }
 }
 

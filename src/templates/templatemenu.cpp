@@ -132,10 +132,14 @@ void TemplateMenu::Simples3Click() { run(QStringLiteral("Simples3")); }
 void TemplateMenu::Completo1Click() { run(QStringLiteral("Completo1")); }
 void TemplateMenu::Listandices1Click() { run(QStringLiteral("Listandices1")); }
 void TemplateMenu::ListaDomniosFixoa1Click() { run(QStringLiteral("ListaDomniosFixoa1")); }
-void TemplateMenu::SintaxedeAnlisedeQuery1Click() { run(QStringLiteral("SintaxedeAnlisedeQuery1")); }
+void TemplateMenu::SintaxedeAnlisedeQuery1Click() {
+    run(QStringLiteral("SintaxedeAnlisedeQuery1"));
+}
 void TemplateMenu::Permisses1Click() { run(QStringLiteral("Permisses1")); }
 void TemplateMenu::SintaxeCriaodeSinnimo1Click() { run(QStringLiteral("SintaxeCriaodeSinnimo1")); }
-void TemplateMenu::SintaxedeCriaodeUsurio1Click() { run(QStringLiteral("SintaxedeCriaodeUsurio1")); }
+void TemplateMenu::SintaxedeCriaodeUsurio1Click() {
+    run(QStringLiteral("SintaxedeCriaodeUsurio1"));
+}
 void TemplateMenu::SintaxeMatarProcessos1Click() { run(QStringLiteral("SintaxeMatarProcessos1")); }
 void TemplateMenu::SintaxeExcluirTabela1Click() { run(QStringLiteral("SintaxeExcluirTabela1")); }
 void TemplateMenu::Exportao1Click() { run(QStringLiteral("Exportao1")); }

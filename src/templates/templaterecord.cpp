@@ -4,12 +4,9 @@
 
 bool kindInScope(KindScope scope, int databaseKind) {
     switch (scope) {
-    case KindScope::All:
-        return true;
-    case KindScope::OracleOutros:
-        return databaseKind != kindPostgreSQL;
-    case KindScope::PostgreSQL:
-        return databaseKind == kindPostgreSQL;
+    case KindScope::All: return true;
+    case KindScope::OracleOutros: return databaseKind != kindPostgreSQL;
+    case KindScope::PostgreSQL: return databaseKind == kindPostgreSQL;
     }
     return false;
 }

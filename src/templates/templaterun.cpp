@@ -16,12 +16,9 @@ namespace {
 
 QString defaultOf(const TemplatePrompt& prompt, const TemplateContext& context) {
     switch (prompt.source) {
-    case DefaultSource::Fixed:
-        break;
-    case DefaultSource::LoggedUser:
-        return context.status.panelText(userPanel);
-    case DefaultSource::Password:
-        return TemplateSettings::defaultPassword();
+    case DefaultSource::Fixed: break;
+    case DefaultSource::LoggedUser: return context.status.panelText(userPanel);
+    case DefaultSource::Password: return TemplateSettings::defaultPassword();
     }
     return prompt.fixedDefault;
 }

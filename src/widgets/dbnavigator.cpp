@@ -6,16 +6,23 @@
 
 namespace {
 
-const char* const kHints[DBNavigator::nbCount] = {
-    "Move to first record",    "Move backward 10 records",       "Move to prior record",
-    "Move to next record",     "Move forward 10 records",        "Move to last record",
-    "Insert new record",       "Delete current record",          "Edit current record",
-    "Post changes of current record", "Cancel changes made to current record",
-    "Bookmark current record", "Go back to saved bookmark"};
+const char* const kHints[DBNavigator::nbCount] = {"Move to first record",
+                                                  "Move backward 10 records",
+                                                  "Move to prior record",
+                                                  "Move to next record",
+                                                  "Move forward 10 records",
+                                                  "Move to last record",
+                                                  "Insert new record",
+                                                  "Delete current record",
+                                                  "Edit current record",
+                                                  "Post changes of current record",
+                                                  "Cancel changes made to current record",
+                                                  "Bookmark current record",
+                                                  "Go back to saved bookmark"};
 
 const char* const kNames[DBNavigator::nbCount] = {
-    "First", "PriorPage", "Prior", "Next", "NextPage", "Last", "Insert",
-    "Delete", "Edit", "Post", "Cancel", "SetBookmark", "GotoBookmark"};
+    "First",  "PriorPage", "Prior", "Next",   "NextPage",    "Last",        "Insert",
+    "Delete", "Edit",      "Post",  "Cancel", "SetBookmark", "GotoBookmark"};
 
 void triangle(QPainter& p, qreal x, qreal dir) {
     QPainterPath path;
@@ -43,12 +50,8 @@ QIcon glyph(DBNavigator::Button b) {
         triangle(p, 8, -1);
         triangle(p, 13, -1);
         break;
-    case DBNavigator::nbPrior:
-        triangle(p, 10, -1);
-        break;
-    case DBNavigator::nbNext:
-        triangle(p, 6, 1);
-        break;
+    case DBNavigator::nbPrior: triangle(p, 10, -1); break;
+    case DBNavigator::nbNext: triangle(p, 6, 1); break;
     case DBNavigator::nbNextPage:
         triangle(p, 3, 1);
         triangle(p, 8, 1);
@@ -61,9 +64,7 @@ QIcon glyph(DBNavigator::Button b) {
         p.fillRect(7, 3, 2, 10, ink);
         p.fillRect(3, 7, 10, 2, ink);
         break;
-    case DBNavigator::nbDelete:
-        p.fillRect(3, 7, 10, 2, ink);
-        break;
+    case DBNavigator::nbDelete: p.fillRect(3, 7, 10, 2, ink); break;
     case DBNavigator::nbEdit: {
         QPainterPath path;
         path.moveTo(8, 2);
@@ -105,8 +106,7 @@ QIcon glyph(DBNavigator::Button b) {
         triangle(p, 14, -1);
         break;
     }
-    case DBNavigator::nbCount:
-        break;
+    case DBNavigator::nbCount: break;
     }
     return QIcon(pm);
 }

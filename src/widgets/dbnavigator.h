@@ -12,8 +12,20 @@ class DBNavigator : public QWidget {
     Q_OBJECT
 public:
     enum Button {
-        nbFirst, nbPriorPage, nbPrior, nbNext, nbNextPage, nbLast, nbInsert, nbDelete, nbEdit,
-        nbPost, nbCancel, nbSetBookmark, nbGotoBookmark, nbCount
+        nbFirst,
+        nbPriorPage,
+        nbPrior,
+        nbNext,
+        nbNextPage,
+        nbLast,
+        nbInsert,
+        nbDelete,
+        nbEdit,
+        nbPost,
+        nbCancel,
+        nbSetBookmark,
+        nbGotoBookmark,
+        nbCount
     };
 
     // What the buttons' enabled states depend on.

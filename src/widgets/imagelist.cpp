@@ -17,7 +17,8 @@ QPixmap renderSvg(const QString& resource, int size) {
 ImageList::ImageList(const QString& prefix, int count, int size) {
     for (int i = 0; i < count; ++i)
         m_images.append(renderSvg(
-            QStringLiteral(":/glyphs/%1_%2.svg").arg(prefix).arg(i, 2, 10, QLatin1Char('0')), size));
+            QStringLiteral(":/glyphs/%1_%2.svg").arg(prefix).arg(i, 2, 10, QLatin1Char('0')),
+            size));
 }
 
 const ImageList& ImageList::main() {

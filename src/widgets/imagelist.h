@@ -15,8 +15,8 @@ public:
     const QPixmap& at(int index) const { return m_images.at(index); }
 
     // The main window's two lists.
-    static const ImageList& main();   // ImageList, 17 entries
-    static const ImageList& abrir();  // ImgAbrir, 1 entry
+    static const ImageList& main();  // ImageList, 17 entries
+    static const ImageList& abrir(); // ImgAbrir, 1 entry
     static QPixmap windowIcon(int size);
 
 private:

@@ -90,7 +90,8 @@ QImage JpegImage::decode(const QByteArray& data, QString* error) {
                       unsigned(d.cinfo.output_width), unsigned(d.cinfo.output_height));
     }
     if (ok) {
-        image = QImage(int(d.cinfo.output_width), int(d.cinfo.output_height), QImage::Format_RGBX8888);
+        image =
+            QImage(int(d.cinfo.output_width), int(d.cinfo.output_height), QImage::Format_RGBX8888);
         ok = !image.isNull() && readRows(&d, image.bits(), long(image.bytesPerLine()));
     }
     const QString message = QString::fromLocal8Bit(d.err.message);

@@ -9,7 +9,7 @@ class SqlEditor : public QPlainTextEdit {
 public:
     explicit SqlEditor(QWidget* parent = nullptr);
 
-    QString text() const;             // lines joined by CR LF
+    QString text() const;              // lines joined by CR LF
     void setText(const QString& text); // CR LF, lone CR or lone LF all end a line
 
     bool isModified() const;

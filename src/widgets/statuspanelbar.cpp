@@ -49,7 +49,8 @@ void StatusPanelBar::refreshDateTime() {
     QString date = locale.dateFormat(QLocale::NarrowFormat);
     if (date.contains(QLatin1String("MMM")))
         date = QStringLiteral("dd/MM/yy");
-    const QString now = locale.toString(QDateTime::currentDateTime(), date + QStringLiteral(" hh:mm"));
+    const QString now =
+        locale.toString(QDateTime::currentDateTime(), date + QStringLiteral(" hh:mm"));
     for (int i : m_dateTimePanels)
         m_labels[i]->setText(now);
 }

@@ -43,7 +43,8 @@ void TzmSplitter::takeButton() {
     QWidget* owner = parentWidget();
     if (owner) {
         const auto others = owner->findChildren<TzmSplitter*>(Qt::FindDirectChildrenOnly);
-        for (auto* candidate : owner->findChildren<TzmSplitterButton*>(name, Qt::FindDirectChildrenOnly)) {
+        for (auto* candidate :
+             owner->findChildren<TzmSplitterButton*>(name, Qt::FindDirectChildrenOnly)) {
             const bool taken = std::any_of(others.begin(), others.end(), [&](TzmSplitter* s) {
                 return s != this && s->button() == candidate;
             });
@@ -190,8 +191,7 @@ bool TzmSplitter::event(QEvent* event) {
         if (m_button)
             m_button->hide();
         break;
-    default:
-        break;
+    default: break;
     }
     return QWidget::event(event);
 }
@@ -260,8 +260,7 @@ void TzmSplitter::resizeControl(int size) {
         c->setGeometry(c->x() + c->width() - size, c->y(), size, c->height());
         move(c->x() - width(), y());
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

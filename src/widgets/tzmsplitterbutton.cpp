@@ -38,23 +38,27 @@ void TzmSplitterButton::paintEvent(QPaintEvent*) {
     option.icon = QIcon();
     painter.drawComplexControl(QStyle::CC_ToolButton, option);
 
-    const QColor ink = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                       QPalette::ButtonText);
+    const QColor ink =
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
     painter.setPen(Qt::NoPen);
     painter.setBrush(ink);
     const QPointF c(width() / 2.0, height() / 2.0);
-    const qreal a = 4; // half the base of a triangle
+    const qreal a = 4;   // half the base of a triangle
     const qreal b = 2.5; // half its height
     const QString face = text();
     QPolygonF shape;
     if (face == QLatin1String("5")) // up
-        shape << QPointF(c.x() - a, c.y() + b) << QPointF(c.x() + a, c.y() + b) << QPointF(c.x(), c.y() - b);
+        shape << QPointF(c.x() - a, c.y() + b) << QPointF(c.x() + a, c.y() + b)
+              << QPointF(c.x(), c.y() - b);
     else if (face == QLatin1String("6")) // down
-        shape << QPointF(c.x() - a, c.y() - b) << QPointF(c.x() + a, c.y() - b) << QPointF(c.x(), c.y() + b);
+        shape << QPointF(c.x() - a, c.y() - b) << QPointF(c.x() + a, c.y() - b)
+              << QPointF(c.x(), c.y() + b);
     else if (face == QLatin1String("3")) // left
-        shape << QPointF(c.x() + b, c.y() - a) << QPointF(c.x() + b, c.y() + a) << QPointF(c.x() - b, c.y());
+        shape << QPointF(c.x() + b, c.y() - a) << QPointF(c.x() + b, c.y() + a)
+              << QPointF(c.x() - b, c.y());
     else if (face == QLatin1String("4")) // right
-        shape << QPointF(c.x() - b, c.y() - a) << QPointF(c.x() - b, c.y() + a) << QPointF(c.x() + b, c.y());
+        shape << QPointF(c.x() - b, c.y() - a) << QPointF(c.x() - b, c.y() + a)
+              << QPointF(c.x() + b, c.y());
     if (!shape.isEmpty()) {
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.drawPolygon(shape);

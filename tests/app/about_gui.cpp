@@ -2,8 +2,8 @@
 // the help command creates, shows and destroys it.
 #include "app/tfrmsobre.h"
 #include "app/windowrefs.h"
-#include "support/mainwindowfixture.h"
 #include "support/browserrecorder.h"
+#include "support/mainwindowfixture.h"
 #include "support/qtprinters.h"
 #include "widgets/clickablelabel.h"
 
@@ -59,9 +59,13 @@ TEST_F(About, PartsAtTheirPlacesWithTheirTexts) {
         {about.lbSistema, {15, 192}, QStringLiteral("O \"Vantelo\"")},
         {about.Comments, {15, 206}, QStringLiteral("é um sistema para Automação Comercial")},
         {about.Label1, {15, 233}, QStringLiteral("Visite a nossa página: ")},
-        {about.link, {std::max(121, 15 + about.Label1->fontMetrics().horizontalAdvance(about.Label1->text())), 233},
+        {about.link,
+         {std::max(121, 15 + about.Label1->fontMetrics().horizontalAdvance(about.Label1->text())),
+          233},
          Maker::webAddress()},
-        {about.Label2, {15, 267}, QStringLiteral("Clique         para sair ou pressione a tecla Esc.")},
+        {about.Label2,
+         {15, 267},
+         QStringLiteral("Clique         para sair ou pressione a tecla Esc.")},
         {about.fcLabel1, {48, 267}, QStringLiteral("aqui")},
     };
     for (const Expect& e : expected) {
@@ -93,7 +97,8 @@ TEST_F(About, LinksFitTheirGaps) {
     };
     EXPECT_LT(inkEnd(m, about.Label2->x(), QStringLiteral("Clique")),
               inkStart(u, about.fcLabel1->x(), QStringLiteral("aqui")));
-    const int afterGap = about.Label2->x() + m.horizontalAdvance(QStringLiteral("Clique         ")) +
+    const int afterGap = about.Label2->x() +
+                         m.horizontalAdvance(QStringLiteral("Clique         ")) +
                          m.boundingRect(QStringLiteral("p")).left();
     EXPECT_LT(inkEnd(u, about.fcLabel1->x(), QStringLiteral("aqui")), afterGap);
     EXPECT_LT(inkEnd(m, about.Label1->x(), QStringLiteral("Visite a nossa página:")),
@@ -192,4 +197,3 @@ TEST_F(HelpCommand, F1ShowsTheBoxModallyAndDestroysItOnClose) {
     EXPECT_EQ(dlg().askedOf(QStringLiteral("exec")).size(), 2);
     EXPECT_EQ(frmSobre, nullptr);
 }
-

@@ -20,6 +20,7 @@ TEST(TestServer, AcceptsTheTestRoleAndRefusesAWrongPassword) {
     wrong.password = QStringLiteral("not-the-password");
     PGconn* refused = PQconnectdb(wrong.conninfo().toUtf8().constData());
     EXPECT_NE(PQstatus(refused), CONNECTION_OK);
-    EXPECT_TRUE(QString::fromUtf8(PQerrorMessage(refused)).contains(QStringLiteral("password authentication failed")));
+    EXPECT_TRUE(QString::fromUtf8(PQerrorMessage(refused))
+                    .contains(QStringLiteral("password authentication failed")));
     PQfinish(refused);
 }

@@ -39,11 +39,16 @@ protected:
 
 TEST_F(Keys, EveryShortcutIsBoundToItsAction) {
     const QList<QPair<const char*, QKeySequence>> table = {
-        {"Executa", QKeySequence(Qt::CTRL | Qt::Key_E)}, {"Rollback", QKeySequence(Qt::CTRL | Qt::Key_R)},
-        {"Novo", QKeySequence(Qt::CTRL | Qt::Key_N)},    {"ReqLive", QKeySequence(Qt::Key_F5)},
-        {"Fechar", QKeySequence(Qt::Key_F4)},            {"Gravar", QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {"Exportar", QKeySequence(Qt::Key_F12)},         {"Abrir", QKeySequence(Qt::CTRL | Qt::Key_O)},
-        {"Conectar", QKeySequence(Qt::Key_F6)},          {"Transacao", QKeySequence(Qt::Key_F7)},
+        {"Executa", QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {"Rollback", QKeySequence(Qt::CTRL | Qt::Key_R)},
+        {"Novo", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"ReqLive", QKeySequence(Qt::Key_F5)},
+        {"Fechar", QKeySequence(Qt::Key_F4)},
+        {"Gravar", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"Exportar", QKeySequence(Qt::Key_F12)},
+        {"Abrir", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"Conectar", QKeySequence(Qt::Key_F6)},
+        {"Transacao", QKeySequence(Qt::Key_F7)},
         {"SelecionarTudo", QKeySequence(Qt::CTRL | Qt::Key_A)},
         {"Gerenciador", QKeySequence(Qt::CTRL | Qt::Key_T)},
         {"Localizar", QKeySequence(Qt::CTRL | Qt::Key_F)},

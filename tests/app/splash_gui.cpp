@@ -52,7 +52,8 @@ TEST_F(Splash, PartsAtTheirPlacesWithTheirTexts) {
     EXPECT_EQ(splash.link->text(), Maker::webAddress());
     EXPECT_TRUE(splash.link->font().underline());
     EXPECT_EQ(splash.link->cursor().shape(), Qt::PointingHandCursor);
-    for (QLabel* label : {splash.fcTitulo, splash.fcVersao, splash.fcLabel, static_cast<QLabel*>(splash.link)})
+    for (QLabel* label :
+         {splash.fcTitulo, splash.fcVersao, splash.fcLabel, static_cast<QLabel*>(splash.link)})
         EXPECT_EQ(textColour(label), QColor(Qt::black)) << label->objectName().toStdString();
 }
 
@@ -126,4 +127,3 @@ TEST_F(Splash, PaintsTheArtworkUnderTheText) {
             dark += qGray(shot.pixel(x, y)) < 80;
     EXPECT_GT(dark, 20);
 }
-

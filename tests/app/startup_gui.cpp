@@ -45,8 +45,9 @@ TEST_F(StartUp, WithoutArgumentsOneEmptyTabAndOnlyLabelsInTheStatusBar) {
     EXPECT_TRUE(main().Timer1->isActive());
     EXPECT_FALSE(main().Timer2->isActive());
 
-    const QStringList texts = {QStringLiteral("Data/Hora:"), QString(), QStringLiteral("Banco:"), QString(),
-                               QStringLiteral("Servidor:"), QString(), QStringLiteral("Usuário:"), QString()};
+    const QStringList texts = {
+        QStringLiteral("Data/Hora:"), QString(), QStringLiteral("Banco:"),   QString(),
+        QStringLiteral("Servidor:"),  QString(), QStringLiteral("Usuário:"), QString()};
     ASSERT_EQ(main().StatusBar1->panelCount(), 8);
     for (int i : {0, 2, 3, 4, 5, 6, 7})
         EXPECT_EQ(main().StatusBar1->panelText(i), texts[i]) << "panel " << i;
@@ -91,7 +92,8 @@ TEST_F(StartUp, ToolbarButtonsShowPicturesTipsAndNoCaptions) {
         {"btRollback", 53, 3, "Rollback. (Ctrl+R)"},
         {"btExec", 81, 4, "Executar. (Ctrl+E)"},
         {"btReqLive", 107, 6,
-         "Permitir manutenção dos dados. Não funciona para Views e seleções com mais de uma tabela ! (F5)"},
+         "Permitir manutenção dos dados. Não funciona para Views e seleções com mais de uma tabela "
+         "! (F5)"},
         {"btNovo", 135, 5, "Nova pasta SQL. (Ctrl+N)"},
         {"btGrava", 200, 7, "Gravar Query atual. (CTRL+S)"},
         {"btfechar", 227, 0, "Fechar Guia. (F4)"},
@@ -112,7 +114,8 @@ TEST_F(StartUp, ToolbarButtonsShowPicturesTipsAndNoCaptions) {
     }
     EXPECT_EQ(main().button(QStringLiteral("btGrava"))->width(), 26);
     EXPECT_FALSE(main().button(QStringLiteral("btTransaction"))->isChecked());
-    EXPECT_EQ(main().button(QStringLiteral("btabrir"))->toolTip(), QStringLiteral("Abrir Query.(CTRL+O)"));
+    EXPECT_EQ(main().button(QStringLiteral("btabrir"))->toolTip(),
+              QStringLiteral("Abrir Query.(CTRL+O)"));
     EXPECT_EQ(main().button(QStringLiteral("btabrir"))->popupMode(), QToolButton::MenuButtonPopup);
     EXPECT_FALSE(main().btExport->isEnabled());
     EXPECT_EQ(main().btExport->property("imageIndex").toInt(), 10);
@@ -138,8 +141,10 @@ TEST_F(StartUp, LayoutTopToBottomAtTheDesignSizes) {
 
     DBNavigator* nav = main().DBNavigator1;
     EXPECT_EQ(nav->width(), 325);
-    EXPECT_EQ(nav->button(DBNavigator::nbPriorPage)->toolTip(), QStringLiteral("Move backward 10 records"));
-    EXPECT_EQ(nav->button(DBNavigator::nbGotoBookmark)->toolTip(), QStringLiteral("Go back to saved bookmark"));
+    EXPECT_EQ(nav->button(DBNavigator::nbPriorPage)->toolTip(),
+              QStringLiteral("Move backward 10 records"));
+    EXPECT_EQ(nav->button(DBNavigator::nbGotoBookmark)->toolTip(),
+              QStringLiteral("Go back to saved bookmark"));
     for (int i = 0; i < DBNavigator::nbCount; ++i) {
         QToolButton* b = nav->button(DBNavigator::Button(i));
         EXPECT_FALSE(b->isEnabled()) << i; // no dataset open

@@ -38,17 +38,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Doubling terminates: a replacement is never searched again.
         ReplaceCase{"Q&elvo", "&", "&&", false, "Q&&elvo"},
-        ReplaceCase{"&&", "&", "&&", false, "&&&&"},
-        ReplaceCase{"&", "&", "&&", false, "&&"},
+        ReplaceCase{"&&", "&", "&&", false, "&&&&"}, ReplaceCase{"&", "&", "&&", false, "&&"},
         // An empty search text changes nothing.
-        ReplaceCase{"abc", "", "x", false, "abc"},
-        ReplaceCase{"", "a", "b", false, ""},
+        ReplaceCase{"abc", "", "x", false, "abc"}, ReplaceCase{"", "a", "b", false, ""},
         // Occurrences do not overlap; the search goes on after each replacement.
-        ReplaceCase{"aaa", "aa", "a", false, "aa"},
-        ReplaceCase{"4.1.2", ".", "", false, "412"},
+        ReplaceCase{"aaa", "aa", "a", false, "aa"}, ReplaceCase{"4.1.2", ".", "", false, "412"},
         // Exact unless asked otherwise; then upper-cased copies are compared.
-        ReplaceCase{"aXbx", "x", "y", false, "aXby"},
-        ReplaceCase{"aXbx", "x", "y", true, "ayby"},
+        ReplaceCase{"aXbx", "x", "y", false, "aXby"}, ReplaceCase{"aXbx", "x", "y", true, "ayby"},
         ReplaceCase{"Ação ação", "AÇÃO", "-", true, "- -"}));
 
 TEST(BuildSuffix, TakesTheLastComponentsAndDropsTheDots) {
@@ -58,17 +54,15 @@ TEST(BuildSuffix, TakesTheLastComponentsAndDropsTheDots) {
         const char* expected;
     };
     const Case cases[] = {
-        {"0.0.0.3", 2, "r03"},
-        {"0.0.0.0", 2, ""},   // all kept components zero
-        {"1.2.0.0", 2, ""},   // only the last two count
-        {"0.0.1.0", 2, "r10"},
-        {"1.2.3.4", 4, "r1234"},
-        {"0.0.0.3", 1, "r3"},
-        {"0.0.0.3", 0, "r3"}, // clamped to 1
-        {"0.0.0.3", 9, "r0003"}, // clamped to 4
+        {"0.0.0.3", 2, "r03"},   {"0.0.0.0", 2, ""}, // all kept components zero
+        {"1.2.0.0", 2, ""},                          // only the last two count
+        {"0.0.1.0", 2, "r10"},   {"1.2.3.4", 4, "r1234"},
+        {"0.0.0.3", 1, "r3"},    {"0.0.0.3", 0, "r3"}, // clamped to 1
+        {"0.0.0.3", 9, "r0003"},                       // clamped to 4
     };
     for (const Case& c : cases)
-        EXPECT_EQ(BuildSuffix(QString::fromLatin1(c.build), c.parts, 0), QString::fromLatin1(c.expected))
+        EXPECT_EQ(BuildSuffix(QString::fromLatin1(c.build), c.parts, 0),
+                  QString::fromLatin1(c.expected))
             << c.build << " parts " << c.parts;
     EXPECT_EQ(BuildSuffix(2, 0), QStringLiteral("r03")); // the loaded identity
 }
@@ -86,9 +80,9 @@ TEST(Identity, VersionLinesOfTheProgram) {
 
 TEST(Identity, VersionCodeIsTheSameWithACommaDecimalSeparator) {
     LocaleGuard guard;
-    for (const QLocale& locale : {QLocale(QLocale::Portuguese, QLocale::Brazil),
-                                  QLocale(QLocale::German, QLocale::Germany),
-                                  QLocale(QLocale::Arabic, QLocale::Egypt)}) {
+    for (const QLocale& locale :
+         {QLocale(QLocale::Portuguese, QLocale::Brazil), QLocale(QLocale::German, QLocale::Germany),
+          QLocale(QLocale::Arabic, QLocale::Egypt)}) {
         QLocale::setDefault(locale);
         const Identity id = makeIdentity();
         EXPECT_EQ(id.VersionCode, QStringLiteral("41c")) << locale.name().toStdString();

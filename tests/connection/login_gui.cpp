@@ -11,15 +11,15 @@
 #include "widgets/statuspanelbar.h"
 
 #include <QAbstractItemView>
-#include <QCompleter>
-#include <QRadioButton>
 #include <QApplication>
+#include <QCompleter>
 #include <QDialog>
-#include <QKeyEvent>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -35,7 +35,8 @@ class Login : public MainWindowFixture {
 protected:
     void start(bool withAliases = true) {
         if (withAliases) {
-            useAliases(QString::fromLatin1(kAliases).arg(QDir(exeDir()).filePath(QStringLiteral("demo.db"))));
+            useAliases(QString::fromLatin1(kAliases).arg(
+                QDir(exeDir()).filePath(QStringLiteral("demo.db"))));
             makeDemoFile();
         }
         startWith({});
@@ -93,7 +94,8 @@ TEST_F(Login, FirstRunOpensOnOracleAndCancelWritesTheFourKeysInOrder) {
         EXPECT_EQ(l.focusWidget(), l.DBServidorOracle);
         l.btnCancel->click();
     });
-    EXPECT_EQ(ini(), QByteArray("[Qelvo]\r\nSERVER=\r\nALIAS=ORA_NOVO\r\nTIPOBANCO=ORACLE\r\nUSER=\r\n"));
+    EXPECT_EQ(ini(),
+              QByteArray("[Qelvo]\r\nSERVER=\r\nALIAS=ORA_NOVO\r\nTIPOBANCO=ORACLE\r\nUSER=\r\n"));
     EXPECT_FALSE(main().DBGeral->Connected());
     EXPECT_EQ(main().DBGeral->AliasName(), QStringLiteral("ZELMAR")); // untouched by a cancel
     EXPECT_TRUE(dlg().messages().isEmpty());
@@ -120,7 +122,8 @@ TEST_F(Login, DiscoveryFillsTheListsInEngineOrderAndTheLastOracleAliasWins) {
     EXPECT_EQ(main().DBGeral->Params(),
               (QStringList{"SERVER NAME=TNS01", "USER NAME=ANA", "PASSWORD=segredo"}));
     ASSERT_EQ(dlg().messages().size(), 1);
-    EXPECT_TRUE(dlg().messages()[0].startsWith(QStringLiteral("Não foi possível Fazer a Conexão. Erro: ")));
+    EXPECT_TRUE(
+        dlg().messages()[0].startsWith(QStringLiteral("Não foi possível Fazer a Conexão. Erro: ")));
     EXPECT_FALSE(dlg().messages()[0].contains(QStringLiteral("segredo")));
     EXPECT_EQ(panel(3), QStringLiteral("ORACLE"));
     EXPECT_EQ(panel(5), QStringLiteral("TNS01"));
@@ -171,7 +174,10 @@ TEST_F(Login, OutrosConnectsToDemoAndStoresTheDriverNameAsAlias) {
     EXPECT_EQ(main().DBGeral->AliasName(), QStringLiteral("DEMO"));
     EXPECT_EQ(main().DBGeral->Params(), (QStringList{"USER NAME=SUPORTE", "PASSWORD="}));
     EXPECT_EQ(login().AliasOutros, QStringLiteral("SQLITE"));
-    EXPECT_EQ(ini(), QByteArray("[Qelvo]\r\nSERVER=DEMO\r\nALIAS=SQLITE\r\nTIPOBANCO=Outros\r\nUSER=SUPORTE\r\n"));
+    EXPECT_EQ(
+        ini(),
+        QByteArray(
+            "[Qelvo]\r\nSERVER=DEMO\r\nALIAS=SQLITE\r\nTIPOBANCO=Outros\r\nUSER=SUPORTE\r\n"));
     EXPECT_EQ(panel(3), QStringLiteral("OUTROS"));
     EXPECT_EQ(panel(5), QStringLiteral("DEMO"));
     EXPECT_EQ(panel(7), QStringLiteral("SUPORTE"));
@@ -198,7 +204,8 @@ TEST_F(Login, OutrosWithANameThatIsNoAlias) {
     EXPECT_EQ(shown[1].kind, QStringLiteral("error")); // the engine's look-up failure
     EXPECT_TRUE(shown[1].text.contains(QStringLiteral("NADA")));
     EXPECT_EQ(shown[2].kind, QStringLiteral("message"));
-    EXPECT_TRUE(shown[2].text.startsWith(QStringLiteral("Não foi possível Fazer a Conexão. Erro: ")));
+    EXPECT_TRUE(
+        shown[2].text.startsWith(QStringLiteral("Não foi possível Fazer a Conexão. Erro: ")));
     EXPECT_EQ(panel(3), QStringLiteral("ANTES"));
     EXPECT_EQ(main().DBGeral->AliasName(), QStringLiteral("NADA"));
     EXPECT_FALSE(main().DBGeral->Connected());
@@ -210,7 +217,8 @@ TEST_F(Login, EnterWalksTheFieldsThenConfirmsFromAnyFieldOnTheSecondConnect) {
     connect([](Tfrmlogin& l) {
         EXPECT_FALSE(l.btnOK->isDefault());
         type(l.DBServidorOutros, QStringLiteral("demo"));
-        EXPECT_EQ(l.DBServidorOutros->text(), QStringLiteral("DEM")); // three typed characters, upper case
+        EXPECT_EQ(l.DBServidorOutros->text(),
+                  QStringLiteral("DEM")); // three typed characters, upper case
         l.DBServidorOutros->setCurrentIndex(0);
         enter(l.DBServidorOutros->lineEdit());
         EXPECT_EQ(l.focusWidget(), l.edtusuario);

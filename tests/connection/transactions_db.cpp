@@ -31,8 +31,10 @@ protected:
         suffix = uniqueSuffix().left(10).toUpper();
         role = QStringLiteral("VANTELO_") + suffix;
         table = QStringLiteral("public.t_") + suffix.toLower();
-        admin->exec(QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD 'Senha-%2'").arg(role, suffix));
-        admin->exec(QStringLiteral("CREATE TABLE %1 (id int primary key, nome varchar(20))").arg(table));
+        admin->exec(
+            QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD 'Senha-%2'").arg(role, suffix));
+        admin->exec(
+            QStringLiteral("CREATE TABLE %1 (id int primary key, nome varchar(20))").arg(table));
         admin->exec(QStringLiteral("GRANT ALL ON %1 TO \"%2\"").arg(table, role));
         startWith({});
     }
@@ -47,11 +49,13 @@ protected:
     // Connects the main connection straight, as a confirmed login leaves it.
     void connectDirect() {
         main().DBGeral->setAliasName(QStringLiteral("PGTESTE"));
-        main().DBGeral->setParams({QStringLiteral("USER NAME=") + role,
-                                   QStringLiteral("PASSWORD=Senha-") + suffix});
+        main().DBGeral->setParams(
+            {QStringLiteral("USER NAME=") + role, QStringLiteral("PASSWORD=Senha-") + suffix});
         main().DBGeral->setConnected(true);
     }
-    int rowsSeenByOthers() { return admin->exec(QStringLiteral("select count(*) from %1").arg(table)).toInt(); }
+    int rowsSeenByOthers() {
+        return admin->exec(QStringLiteral("select count(*) from %1").arg(table)).toInt();
+    }
     void exec(const QString& sql) {
         main().query()->setSQL(sql);
         main().query()->ExecSQL();
@@ -81,7 +85,8 @@ TEST_F(PgMain, WrongPasswordShowsTheServersMessageAfterTheStatusBarChanged) {
     ASSERT_EQ(dlg().messages().size(), 1);
     const QString shown = dlg().messages()[0];
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Não foi possível Fazer a Conexão. Erro: ")));
-    EXPECT_TRUE(shown.contains(QStringLiteral("password authentication failed"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("password authentication failed")))
+        << shown.toStdString();
     EXPECT_FALSE(shown.contains(QStringLiteral("errada-123")));
     EXPECT_EQ(main().StatusBar1->panelText(3), QStringLiteral("POSTGRESQL"));
     EXPECT_EQ(main().StatusBar1->panelText(5), QStringLiteral("pgteste"));
@@ -215,13 +220,15 @@ TEST_F(PgMain, ClosingAndAnsweringYesCommits) {
 TEST_F(PgMain, ACommitThatFailsAtCloseRollsBackShowsTheMessageAndStillCloses) {
     connectDirect();
     admin->exec(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT nome_unico UNIQUE (nome) "
-                               "DEFERRABLE INITIALLY DEFERRED").arg(table));
+                               "DEFERRABLE INITIALLY DEFERRED")
+                    .arg(table));
     main().transactions().press();
     exec(QStringLiteral("insert into %1 values (5, 'igual'), (6, 'igual')").arg(table));
     dlg().answer(mrYes);
     EXPECT_TRUE(main().close());
     ASSERT_EQ(dlg().messages().size(), 1);
-    EXPECT_TRUE(dlg().messages()[0].contains(QStringLiteral("nome_unico"))) << dlg().messages()[0].toStdString();
+    EXPECT_TRUE(dlg().messages()[0].contains(QStringLiteral("nome_unico")))
+        << dlg().messages()[0].toStdString();
     EXPECT_FALSE(inTransaction());
     EXPECT_EQ(rowsSeenByOthers(), 0);
 }

@@ -40,14 +40,18 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
-    QStringList filesInDir() { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+    QStringList filesInDir() {
+        return QDir(m_dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    }
     // Opens file into a new tab, as the user does with Ctrl+N and Ctrl+O.
     void openInNewTab(const QString& file) {
         main().btNovoClick();
         dlg().choose(file);
         main().btabrirClick();
     }
-    void save() { runCommand([this] { main().btGravaClick(); }); }
+    void save() {
+        runCommand([this] { main().btGravaClick(); });
+    }
 
     QTemporaryDir m_dir;
 };
@@ -71,7 +75,8 @@ TEST_F(SqlFilesTest, ABlankEditorSavesNothingAndAsksNothing) {
     EXPECT_EQ(caption(), QStringLiteral("SQL_1"));
 }
 
-TEST_F(SqlFilesTest, TheSaveDialogProposesTheTabNameFirstInTheExecutablesFolderThenInTheLastFolder) {
+TEST_F(SqlFilesTest,
+       TheSaveDialogProposesTheTabNameFirstInTheExecutablesFolderThenInTheLastFolder) {
     main().btNovoClick();
     typeText(QStringLiteral("select 1"));
     dlg().cancelFile();
@@ -83,9 +88,8 @@ TEST_F(SqlFilesTest, TheSaveDialogProposesTheTabNameFirstInTheExecutablesFolderT
     EXPECT_EQ(first.initialDir, exeDir());
     EXPECT_EQ(first.defaultExt, QStringLiteral("sql"));
     EXPECT_EQ(first.filterIndex, 1);
-    const QList<QPair<QString, QString>> filters = {{"Arquivos SQL", "*.sql"},
-                                                    {"Arquivos Texto", "*.txt"},
-                                                    {"Todos os Arquivos", "*.*"}};
+    const QList<QPair<QString, QString>> filters = {
+        {"Arquivos SQL", "*.sql"}, {"Arquivos Texto", "*.txt"}, {"Todos os Arquivos", "*.*"}};
     EXPECT_EQ(first.filters, filters);
     EXPECT_EQ(caption(), QStringLiteral("SQL_2")); // cancelled: nothing changed
     EXPECT_TRUE(filesInDir().isEmpty());
@@ -149,7 +153,8 @@ TEST_F(SqlFilesTest, OverwritingAsksThenKeepsTheOldVersionAsBak) {
     const auto asked = dlg().askedOf("messageDlg");
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0].caption, QStringLiteral("Confirmação"));
-    EXPECT_EQ(asked[0].text, QStringLiteral("Deseja substituir o arquivo ") + query + QStringLiteral(" ?"));
+    EXPECT_EQ(asked[0].text,
+              QStringLiteral("Deseja substituir o arquivo ") + query + QStringLiteral(" ?"));
     EXPECT_EQ(asked[0].buttons, mbYes | mbNo);
     EXPECT_EQ(bytes(query), QByteArray("old text\r\n"));
     EXPECT_EQ(bytes(backup), QByteArray("older text\r\n"));
@@ -170,11 +175,16 @@ TEST_F(SqlFilesTest, OverwritingAsksThenKeepsTheOldVersionAsBak) {
 }
 
 TEST_F(SqlFilesTest, ABakFileIsBackedUpUnderItsWholeNameAndNeverLost) {
-    EXPECT_EQ(SqlFiles::backupName(QStringLiteral("/d/query.sql")), QDir::toNativeSeparators("/d/query.BAK"));
-    EXPECT_EQ(SqlFiles::backupName(QStringLiteral("/d/query")), QDir::toNativeSeparators("/d/query.BAK"));
-    EXPECT_EQ(SqlFiles::backupName(QStringLiteral("/d/a.b.sql ")), QDir::toNativeSeparators("/d/a.b.BAK"));
-    EXPECT_EQ(SqlFiles::backupName(QStringLiteral("/d/old.bak")), QDir::toNativeSeparators("/d/old.bak.BAK"));
-    EXPECT_EQ(SqlFiles::backupName(QStringLiteral("/d/old.BAK")), QDir::toNativeSeparators("/d/old.BAK.BAK"));
+    EXPECT_EQ(SqlFiles::backupName(QStringLiteral("/d/query.sql")),
+              QDir::toNativeSeparators("/d/query.BAK"));
+    EXPECT_EQ(SqlFiles::backupName(QStringLiteral("/d/query")),
+              QDir::toNativeSeparators("/d/query.BAK"));
+    EXPECT_EQ(SqlFiles::backupName(QStringLiteral("/d/a.b.sql ")),
+              QDir::toNativeSeparators("/d/a.b.BAK"));
+    EXPECT_EQ(SqlFiles::backupName(QStringLiteral("/d/old.bak")),
+              QDir::toNativeSeparators("/d/old.bak.BAK"));
+    EXPECT_EQ(SqlFiles::backupName(QStringLiteral("/d/old.BAK")),
+              QDir::toNativeSeparators("/d/old.BAK.BAK"));
 
     const QString old = path(QStringLiteral("old.bak"));
     writeBytes(old, "version 1\r\n");
@@ -217,7 +227,8 @@ TEST_F(SqlFilesTest, AFileThatCannotBeReadLeavesTheEditorAsItWas) {
         ASSERT_EQ(dlg().messages().size(), 1) << c.file.toStdString();
         const QString shown = dlg().messages().at(0);
         EXPECT_TRUE(shown.startsWith(QStringLiteral("Cannot "))) << shown.toStdString();
-        EXPECT_TRUE(shown.contains(QLatin1Char('"') + c.file + QLatin1Char('"'))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QLatin1Char('"') + c.file + QLatin1Char('"')))
+            << shown.toStdString();
         EXPECT_TRUE(shown.contains(c.reason)) << shown.toStdString();
         EXPECT_EQ(editor().text(), QStringLiteral("keep me"));
         EXPECT_TRUE(editor().isModified());
@@ -231,7 +242,8 @@ TEST_F(SqlFilesTest, WritingIntoAFolderThatIsGoneShowsTheErrorAndChangesNothing)
     dlg().choose(target);
     save();
     ASSERT_EQ(dlg().messages().size(), 1);
-    EXPECT_TRUE(dlg().messages().at(0).startsWith(QStringLiteral("Cannot create file \"") + target + "\". "))
+    EXPECT_TRUE(dlg().messages().at(0).startsWith(QStringLiteral("Cannot create file \"") + target +
+                                                  "\". "))
         << dlg().messages().at(0).toStdString();
     EXPECT_EQ(caption(), QStringLiteral("SQL_1"));
     EXPECT_TRUE(editor().isModified());
@@ -253,7 +265,8 @@ TEST_F(SqlFilesTest, AFileDeletedBeforeTheBackupIsAFailedBackupAndNothingIsWritt
     typeText(QStringLiteral("new"));
     deleting.choose(query).answer(kYes);
     save();
-    EXPECT_EQ(deleting.messages(), QStringList{QStringLiteral("Não foi possível criar o arquivo de backup.")});
+    EXPECT_EQ(deleting.messages(),
+              QStringList{QStringLiteral("Não foi possível criar o arquivo de backup.")});
     EXPECT_TRUE(filesInDir().isEmpty());
     EXPECT_TRUE(editor().isModified());
 }
@@ -276,7 +289,8 @@ TEST_F(SqlFilesTest, AFailedWriteAfterTheBackupLeavesTheOldVersionInTheBakAndThe
     std::signal(SIGXFSZ, previousHandler);
 
     ASSERT_EQ(dlg().messages().size(), 1);
-    EXPECT_TRUE(dlg().messages().at(0).startsWith(QStringLiteral("Cannot write file \"") + query + "\". "))
+    EXPECT_TRUE(
+        dlg().messages().at(0).startsWith(QStringLiteral("Cannot write file \"") + query + "\". "))
         << dlg().messages().at(0).toStdString();
     EXPECT_EQ(bytes(path(QStringLiteral("query.BAK"))), QByteArray("old\r\n"));
     EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("query.BAK")}); // no half-written file
@@ -289,9 +303,11 @@ TEST_F(SqlFilesTest, CharactersOutsideTheCodePageAreSavedOnlyWhenTheUserAgrees) 
     dlg().answer(kNo);
     save();
     ASSERT_EQ(dlg().asked().size(), 1);
-    EXPECT_EQ(dlg().asked().at(0).text,
-              QStringLiteral("O texto contém caracteres que não existem no padrão Windows-1252 (o primeiro é "
-                             "\"\u2192\", na linha 2). Eles serão gravados como \"?\". Deseja gravar assim mesmo?"));
+    EXPECT_EQ(
+        dlg().asked().at(0).text,
+        QStringLiteral(
+            "O texto contém caracteres que não existem no padrão Windows-1252 (o primeiro é "
+            "\"\u2192\", na linha 2). Eles serão gravados como \"?\". Deseja gravar assim mesmo?"));
     EXPECT_TRUE(filesInDir().isEmpty());
 
     dlg().answer(kYes).choose(file);
@@ -338,7 +354,8 @@ TEST_F(SqlFilesTest, ABackupFailureAtCloseStopsTheLoopAndKeepsTheWindowOpen) {
     dlg().choose(first).answer(kYes);
     EXPECT_FALSE(main().close());
     EXPECT_TRUE(main().isVisible());
-    EXPECT_EQ(dlg().messages(), QStringList{QStringLiteral("Não foi possível criar o arquivo de backup.")});
+    EXPECT_EQ(dlg().messages(),
+              QStringList{QStringLiteral("Não foi possível criar o arquivo de backup.")});
     EXPECT_EQ(dlg().askedOf("save").size(), 1); // the second file was not visited
     EXPECT_EQ(bytes(first), QByteArray("select 1\r\n"));
     EXPECT_TRUE(main().currentEditor()->isModified());

@@ -5,8 +5,8 @@
 #include "engine/engineerror.h"
 #include "support/qtprinters.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QUuid>
@@ -41,7 +41,8 @@ TEST_F(EngineDb, DemoIsCreatedOnFirstUseAndReadable) {
 }
 
 TEST_F(EngineDb, WrongPasswordGivesTheServerMessageAndNoPassword) {
-    const QString secret = QStringLiteral("Wr0ngSecret-%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
+    const QString secret =
+        QStringLiteral("Wr0ngSecret-%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
     for (const char* alias : {"PG", "ODBCPG", "ORA"}) {
         auto db = connect(alias, false);
         db->Params().removeLast();
@@ -50,7 +51,8 @@ TEST_F(EngineDb, WrongPasswordGivesTheServerMessageAndNoPassword) {
             db->setConnected(true);
             ADD_FAILURE() << alias << ": a wrong password must fail";
         } catch (const EngineError& e) {
-            EXPECT_TRUE(e.message().contains("password authentication failed")) << alias << e.what();
+            EXPECT_TRUE(e.message().contains("password authentication failed"))
+                << alias << e.what();
             EXPECT_FALSE(e.message().contains(secret)) << alias;
         }
         EXPECT_FALSE(db->Connected());
@@ -61,7 +63,8 @@ TEST_F(EngineDb, WrongPasswordGivesTheServerMessageAndNoPassword) {
         EXPECT_FALSE(f.readAll().contains(secret.toUtf8()));
     }
     // Nor in a driver's log files.
-    for (const QFileInfo& fi : QDir(QDir::tempPath()).entryInfoList({"*odbc*.log", "mylog_*"}, QDir::Files)) {
+    for (const QFileInfo& fi :
+         QDir(QDir::tempPath()).entryInfoList({"*odbc*.log", "mylog_*"}, QDir::Files)) {
         QFile log(fi.filePath());
         if (log.open(QIODevice::ReadOnly)) {
             EXPECT_FALSE(log.readAll().contains(secret.toUtf8())) << fi.filePath().toStdString();

@@ -2,11 +2,11 @@
 // shapes, value texts and the row store.
 #include "engine/aliasstore.h"
 #include "engine/driver.h"
+#include "engine/engineerror.h"
 #include "engine/fieldtype.h"
 #include "engine/liveselect.h"
 #include "engine/rowstore.h"
 #include "engine/session.h"
-#include "engine/engineerror.h"
 #include "engine/valuetext.h"
 #include "support/qtprinters.h"
 
@@ -15,12 +15,13 @@
 
 TEST(FieldTypeNames, AllThirtyEightInOrder) {
     const QStringList expected = {
-        "ftUnknown", "ftString", "ftSmallint", "ftInteger", "ftWord", "ftBoolean", "ftFloat",
-        "ftCurrency", "ftBCD", "ftDate", "ftTime", "ftDateTime", "ftBytes", "ftVarBytes",
-        "ftAutoInc", "ftBlob", "ftMemo", "ftGraphic", "ftFmtMemo", "ftParadoxOle", "ftDBaseOle",
-        "ftTypedBinary", "ftCursor", "ftFixedChar", "ftWideString", "ftLargeint", "ftADT",
-        "ftArray", "ftReference", "ftDataSet", "ftOraBlob", "ftOraClob", "ftVariant",
-        "ftInterface", "ftIDispatch", "ftGuid", "ftTimeStamp", "ftFMTBcd"};
+        "ftUnknown",    "ftString",     "ftSmallint", "ftInteger",     "ftWord",      "ftBoolean",
+        "ftFloat",      "ftCurrency",   "ftBCD",      "ftDate",        "ftTime",      "ftDateTime",
+        "ftBytes",      "ftVarBytes",   "ftAutoInc",  "ftBlob",        "ftMemo",      "ftGraphic",
+        "ftFmtMemo",    "ftParadoxOle", "ftDBaseOle", "ftTypedBinary", "ftCursor",    "ftFixedChar",
+        "ftWideString", "ftLargeint",   "ftADT",      "ftArray",       "ftReference", "ftDataSet",
+        "ftOraBlob",    "ftOraClob",    "ftVariant",  "ftInterface",   "ftIDispatch", "ftGuid",
+        "ftTimeStamp",  "ftFMTBcd"};
     ASSERT_EQ(expected.size(), fieldTypeCount);
     for (int i = 0; i < fieldTypeCount; ++i)
         EXPECT_EQ(fieldTypeName(TFieldType(i)), expected[i]) << i;
@@ -34,14 +35,22 @@ TEST(FieldTypeTable, DeclaredTypesMatchTheServerTypes) {
         TFieldType type;
         int size;
     } cases[] = {
-        {"integer", ftInteger, 0},        {"bigint", ftLargeint, 0},
-        {"smallint", ftSmallint, 0},      {"numeric(10,2)", ftBCD, 2},
-        {"NUMERIC(20, 6)", ftFMTBcd, 6},  {"varchar(30)", ftString, 30},
-        {"character varying(30)", ftString, 30}, {"char(5)", ftFixedChar, 5},
-        {"text", ftMemo, 0},              {"date", ftDate, 0},
-        {"time", ftTime, 0},              {"timestamp(6)", ftDateTime, 0},
-        {"boolean", ftBoolean, 0},        {"bytea", ftBlob, 0},
-        {"double precision", ftFloat, 0}, {"blob", ftBlob, 0},
+        {"integer", ftInteger, 0},
+        {"bigint", ftLargeint, 0},
+        {"smallint", ftSmallint, 0},
+        {"numeric(10,2)", ftBCD, 2},
+        {"NUMERIC(20, 6)", ftFMTBcd, 6},
+        {"varchar(30)", ftString, 30},
+        {"character varying(30)", ftString, 30},
+        {"char(5)", ftFixedChar, 5},
+        {"text", ftMemo, 0},
+        {"date", ftDate, 0},
+        {"time", ftTime, 0},
+        {"timestamp(6)", ftDateTime, 0},
+        {"boolean", ftBoolean, 0},
+        {"bytea", ftBlob, 0},
+        {"double precision", ftFloat, 0},
+        {"blob", ftBlob, 0},
     };
     for (const Case& c : cases) {
         const FieldShape s = declaredFieldShape(QString::fromLatin1(c.declared));
@@ -86,7 +95,8 @@ TEST(LiveSelectShape, PlainColumnsOfOneTableOnly) {
         const char* table;
     } cases[] = {
         {"select * from zm_cli", true, "zm_cli"},
-        {"SELECT codcli, nomcli AS nome FROM s.zm_cli c WHERE codcli > 3 ORDER BY 2;", true, "s.zm_cli"},
+        {"SELECT codcli, nomcli AS nome FROM s.zm_cli c WHERE codcli > 3 ORDER BY 2;", true,
+         "s.zm_cli"},
         {"select c.* from zm_cli c where nomcli in (select x from y, z)", true, "zm_cli"},
         {"select \"Cod\" from \"Tab\" -- comment, join", true, "\"Tab\""},
         {"select a.x from a join b on a.id = b.id", false, ""},
@@ -115,7 +125,8 @@ TEST(ValueText, RegionalDisplayAndExactInput) {
     br.setNumberOptions(QLocale::OmitGroupSeparator);
     EXPECT_EQ(displayText(ftFMTBcd, "12345678901234.123456", br), "12345678901234,123456");
     EXPECT_EQ(displayText(ftDate, "2024-02-29", br), "29/02/2024");
-    EXPECT_EQ(displayText(ftDateTime, "2024-02-29 23:59:58.000001", br), "29/02/2024 23:59:58.000001");
+    EXPECT_EQ(displayText(ftDateTime, "2024-02-29 23:59:58.000001", br),
+              "29/02/2024 23:59:58.000001");
     EXPECT_EQ(displayText(ftFloat, "0.1", br), "0,1");
     EXPECT_EQ(displayText(ftFixedChar, "ab   ", br), "ab   ");
     EXPECT_EQ(canonicalFromText(ftFMTBcd, "12345678901234,123456", br), "12345678901234.123456");

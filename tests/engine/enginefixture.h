@@ -26,14 +26,13 @@ protected:
     // A database on one of the aliases: PG, LITE, ODBCPG, ODBCLITE, ORA.
     std::unique_ptr<Database> connect(const QString& alias, bool open = true);
 
-    QString schema;       // PostgreSQL schema of this test
-    QString litePath;     // SQLite file of this test
+    QString schema;   // PostgreSQL schema of this test
+    QString litePath; // SQLite file of this test
     std::unique_ptr<PgTestServer> pg;
     std::unique_ptr<Session> session;
     QTemporaryDir dir;
     PGconn* adminConn = nullptr;
 };
-
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -52,7 +51,8 @@ inline void EngineDb::SetUp() {
 
     litePath = dir.filePath(QStringLiteral("test.db"));
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
         db.setDatabaseName(litePath);
         ASSERT_TRUE(db.open());
         QSqlQuery(db).exec(QStringLiteral("CREATE TABLE seed (x INTEGER)"));
@@ -61,17 +61,19 @@ inline void EngineDb::SetUp() {
     QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
 
     const QString odbcPg = QStringLiteral("Server=%1;Port=%2;Database=%3;BoolsAsChar=0")
-                               .arg(pg->host).arg(pg->port).arg(pg->database);
-    const QString ini = QStringLiteral(
-                            "[PG]\nDRIVER=PostgreSQL\nHOST=%1\nPORT=%2\nDATABASE=%3\n"
-                            "[LITE]\nDRIVER=SQLITE\nPATH=%4\n"
-                            "[ODBCPG]\nDRIVER=ODBC\nODBC DRIVER=PostgreSQL Unicode\nODBC OPTIONS=%5\n"
-                            "[ODBCLITE]\nDRIVER=ODBC\nODBC DRIVER=SQLite3\nODBC OPTIONS=Database=%4\n"
-                            "[ORA]\nDRIVER=ORACLE\nODBC DRIVER=PostgreSQL Unicode\n"
-                            "ODBC SERVER KEY=Database\nODBC OPTIONS=Server=%1;Port=%2;BoolsAsChar=0\n")
-                            .arg(pg->host)
-                            .arg(pg->port)
-                            .arg(pg->database, litePath, odbcPg);
+                               .arg(pg->host)
+                               .arg(pg->port)
+                               .arg(pg->database);
+    const QString ini =
+        QStringLiteral("[PG]\nDRIVER=PostgreSQL\nHOST=%1\nPORT=%2\nDATABASE=%3\n"
+                       "[LITE]\nDRIVER=SQLITE\nPATH=%4\n"
+                       "[ODBCPG]\nDRIVER=ODBC\nODBC DRIVER=PostgreSQL Unicode\nODBC OPTIONS=%5\n"
+                       "[ODBCLITE]\nDRIVER=ODBC\nODBC DRIVER=SQLite3\nODBC OPTIONS=Database=%4\n"
+                       "[ORA]\nDRIVER=ORACLE\nODBC DRIVER=PostgreSQL Unicode\n"
+                       "ODBC SERVER KEY=Database\nODBC OPTIONS=Server=%1;Port=%2;BoolsAsChar=0\n")
+            .arg(pg->host)
+            .arg(pg->port)
+            .arg(pg->database, litePath, odbcPg);
     session = std::make_unique<Session>(AliasStore::parse(ini));
 }
 

@@ -35,8 +35,9 @@ TEST_P(LiveDb, EditRoundTripKeepsExactValues) {
     q.FieldByName("note")->setAsString("edited");
     q.Post();
     EXPECT_EQ(q.State(), dsBrowse);
-    EXPECT_EQ(admin("select amount::text || '|' || at::text || '|' || note from " + t + " where id = 1"),
-              QString("%1|%2|edited").arg(amount1, stamp1));
+    EXPECT_EQ(
+        admin("select amount::text || '|' || at::text || '|' || note from " + t + " where id = 1"),
+        QString("%1|%2|edited").arg(amount1, stamp1));
 
     // Write new exact values, then edit again locating by them.
     q.Edit();
@@ -47,8 +48,9 @@ TEST_P(LiveDb, EditRoundTripKeepsExactValues) {
     q.Edit();
     q.FieldByName("note")->setAsString("again");
     q.Post();
-    EXPECT_EQ(admin("select amount::text || '|' || at::text || '|' || note from " + t + " where id = 1"),
-              QString("%1|%2|again").arg(amount2, stamp2));
+    EXPECT_EQ(
+        admin("select amount::text || '|' || at::text || '|' || note from " + t + " where id = 1"),
+        QString("%1|%2|again").arg(amount2, stamp2));
 
     // Insert and delete.
     q.Append();
@@ -129,13 +131,15 @@ TEST_F(EngineDb, LiveRefusedForJoinViewAggregate) {
 }
 
 TEST_F(EngineDb, LiveEditingOverSqliteAndOdbc) {
-    admin("CREATE TABLE " + schema + ".item (id int primary key, price numeric(10,2), name varchar(20))");
+    admin("CREATE TABLE " + schema +
+          ".item (id int primary key, price numeric(10,2), name varchar(20))");
     admin("INSERT INTO " + schema + ".item VALUES (1, 10.50, 'pen'), (2, 3.25, 'clip')");
     {
         auto lite = connect("LITE");
         Query q;
         q.setDatabase(lite.get());
-        q.setSQL("CREATE TABLE item (id integer primary key, price numeric(10,2), name varchar(20))");
+        q.setSQL(
+            "CREATE TABLE item (id integer primary key, price numeric(10,2), name varchar(20))");
         q.ExecSQL();
         q.setSQL("INSERT INTO item VALUES (1, 10.50, 'pen'), (2, 3.25, 'clip')");
         q.ExecSQL();
@@ -146,7 +150,8 @@ TEST_F(EngineDb, LiveEditingOverSqliteAndOdbc) {
         Query q;
         q.setDatabase(db.get());
         q.setRequestLive(true);
-        q.setSQL("select id, price, name from " + (lite ? QString("item") : schema + ".item") + " order by id");
+        q.setSQL("select id, price, name from " + (lite ? QString("item") : schema + ".item") +
+                 " order by id");
         q.Open();
         q.Next();
         q.Edit();
@@ -154,7 +159,8 @@ TEST_F(EngineDb, LiveEditingOverSqliteAndOdbc) {
         q.FieldByName("name")->setAsString(QString("clip-") + alias);
         q.Post();
         q.setRequestLive(false);
-        q.setSQL("select name from " + (lite ? QString("item") : schema + ".item") + " where id = 2");
+        q.setSQL("select name from " + (lite ? QString("item") : schema + ".item") +
+                 " where id = 2");
         q.Open();
         EXPECT_EQ(q.Fields(0)->AsString(), QString("clip-") + alias);
     }

@@ -17,11 +17,11 @@ struct Expected {
 };
 
 const Expected typeTable[] = {
-    {"c_int", ftInteger, 0},    {"c_big", ftLargeint, 0},   {"c_small", ftSmallint, 0},
-    {"c_n102", ftBCD, 2},       {"c_n206", ftFMTBcd, 6},    {"c_vc30", ftString, 30},
-    {"c_ch5", ftFixedChar, 5},  {"c_text", ftMemo, 0},      {"c_date", ftDate, 0},
-    {"c_time", ftTime, 0},      {"c_ts6", ftDateTime, 0},   {"c_bool", ftBoolean, 0},
-    {"c_bin", ftBlob, 0},       {"c_dbl", ftFloat, 0},
+    {"c_int", ftInteger, 0},   {"c_big", ftLargeint, 0}, {"c_small", ftSmallint, 0},
+    {"c_n102", ftBCD, 2},      {"c_n206", ftFMTBcd, 6},  {"c_vc30", ftString, 30},
+    {"c_ch5", ftFixedChar, 5}, {"c_text", ftMemo, 0},    {"c_date", ftDate, 0},
+    {"c_time", ftTime, 0},     {"c_ts6", ftDateTime, 0}, {"c_bool", ftBoolean, 0},
+    {"c_bin", ftBlob, 0},      {"c_dbl", ftFloat, 0},
 };
 
 const char* typedTable =
@@ -47,7 +47,8 @@ void checkTypes(Query& q, const char* alias) {
 
 TEST_F(EngineDb, FieldTypeTableOnEveryDriver) {
     admin("CREATE TABLE " + schema + ".typed " + QString(typedTable).arg("bytea"));
-    admin("INSERT INTO " + schema + ".typed VALUES (1, 9000000000, 2, 12.5, 12345678901234.123456, "
+    admin("INSERT INTO " + schema +
+          ".typed VALUES (1, 9000000000, 2, 12.5, 12345678901234.123456, "
           "'abc', 'ab', 'long text', '2024-02-29', '13:14:15.123456', "
           "'2024-02-29 23:59:58.000001', true, '\\x00ff', 0.1)");
     {
@@ -56,9 +57,10 @@ TEST_F(EngineDb, FieldTypeTableOnEveryDriver) {
         q.setDatabase(db.get());
         q.setSQL("CREATE TABLE typed " + QString(typedTable).arg("blob"));
         q.ExecSQL();
-        q.setSQL("INSERT INTO typed VALUES (1, 9000000000, 2, 12.5, '12345678901234.123456', 'abc', "
-                 "'ab   ', 'long text', '2024-02-29', '13:14:15.123456', '2024-02-29 23:59:58.000001', "
-                 "1, x'00ff', 0.1)");
+        q.setSQL(
+            "INSERT INTO typed VALUES (1, 9000000000, 2, 12.5, '12345678901234.123456', 'abc', "
+            "'ab   ', 'long text', '2024-02-29', '13:14:15.123456', '2024-02-29 23:59:58.000001', "
+            "1, x'00ff', 0.1)");
         q.ExecSQL();
     }
     for (const char* alias : {"PG", "LITE", "ODBCPG", "ODBCLITE"}) {
@@ -71,7 +73,8 @@ TEST_F(EngineDb, FieldTypeTableOnEveryDriver) {
         checkTypes(q, alias);
         EXPECT_EQ(q.FieldByName("c_big")->AsInteger(), 9000000000LL) << alias;
         EXPECT_EQ(q.FieldByName("c_vc30")->AsString(), "abc") << alias;
-        EXPECT_EQ(q.FieldByName("c_bin")->Value().toByteArray(), QByteArray("\x00\xff", 2)) << alias;
+        EXPECT_EQ(q.FieldByName("c_bin")->Value().toByteArray(), QByteArray("\x00\xff", 2))
+            << alias;
         EXPECT_TRUE(q.FieldByName("c_bool")->AsBoolean()) << alias;
         EXPECT_DOUBLE_EQ(q.FieldByName("c_dbl")->AsFloat(), 0.1) << alias;
         EXPECT_EQ(q.FieldByName("c_date")->Value().toDate(), QDate(2024, 2, 29)) << alias;
@@ -100,7 +103,8 @@ TEST_F(EngineDb, MillionRowsOpenBeforeTheyAreFetched) {
     auto db = connect("PG");
     Query q;
     q.setDatabase(db.get());
-    q.setSQL("select g as id, 'row ' || g as name, g * 1.5 as amount from generate_series(1, 1000000) g");
+    q.setSQL("select g as id, 'row ' || g as name, g * 1.5 as amount from generate_series(1, "
+             "1000000) g");
     const long before = residentKb();
     q.Open();
     const long afterOpen = residentKb();
@@ -109,7 +113,8 @@ TEST_F(EngineDb, MillionRowsOpenBeforeTheyAreFetched) {
     EXPECT_LT(afterOpen - before, 20 * 1024) << "memory after open (KiB)";
     EXPECT_EQ(q.Fields(1)->AsString(), "row 1");
     int appended = 0;
-    QObject::connect(&q, &Query::rowsAppended, [&](int first, int last) { appended += last - first + 1; });
+    QObject::connect(&q, &Query::rowsAppended,
+                     [&](int first, int last) { appended += last - first + 1; });
     q.fetchMore(5000);
     EXPECT_EQ(appended, 5000);
     EXPECT_EQ(q.RecordCount(), 1000000);
@@ -125,9 +130,10 @@ TEST_F(EngineDb, PartlyFetchedResultDoesNotBlockTheConnection) {
         Query big, other;
         big.setDatabase(db.get());
         other.setDatabase(db.get());
-        big.setSQL(QString(alias) == "PG" ? "select g from generate_series(1, 50000) g"
-                                          : "with recursive c(g) as (select 1 union all select g + 1 "
-                                            "from c where g < 50000) select g from c");
+        big.setSQL(QString(alias) == "PG"
+                       ? "select g from generate_series(1, 50000) g"
+                       : "with recursive c(g) as (select 1 union all select g + 1 "
+                         "from c where g < 50000) select g from c");
         big.Open();
         EXPECT_LT(big.fetchedCount(), 50000) << alias;
         db->StartTransaction();

@@ -29,7 +29,8 @@ TEST(RunCommand, SilentAbortShowsNothingAndErrorsReachTheDisplay) {
     EXPECT_FALSE(runCommand([] { throw Abort(); }));
     EXPECT_TRUE(dlg.asked().isEmpty());
 
-    EXPECT_FALSE(runCommand([] { throw AppError(QStringLiteral("Não foi possível criar o arquivo de backup")); }));
+    EXPECT_FALSE(runCommand(
+        [] { throw AppError(QStringLiteral("Não foi possível criar o arquivo de backup")); }));
     EXPECT_FALSE(runCommand([] { throw std::runtime_error("disk full"); }));
     ASSERT_EQ(dlg.asked().size(), 2);
     EXPECT_EQ(dlg.asked()[0].kind, QStringLiteral("error"));

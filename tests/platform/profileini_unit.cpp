@@ -33,20 +33,23 @@ TEST(ProfileIni, NewKeysAreAppendedToTheirSectionInWriteOrder) {
     const ProfileIni ini(dir.filePath(QStringLiteral("Qelvo.ini")));
     for (const char* key : {"SERVER", "ALIAS", "TIPOBANCO", "USER"})
         ini.writeString(QStringLiteral("Qelvo"), QLatin1String(key), QString());
-    EXPECT_EQ(contents(ini.fileName()), QByteArray("[Qelvo]\r\nSERVER=\r\nALIAS=\r\nTIPOBANCO=\r\nUSER=\r\n"));
+    EXPECT_EQ(contents(ini.fileName()),
+              QByteArray("[Qelvo]\r\nSERVER=\r\nALIAS=\r\nTIPOBANCO=\r\nUSER=\r\n"));
 }
 
 TEST(ProfileIni, KeysAreUpdatedInPlaceAndOtherSectionsKept) {
     QTemporaryDir dir;
     const ProfileIni ini(dir.filePath(QStringLiteral("x.ini")));
-    write(ini.fileName(), "; notas\r\n[Qelvo]\r\nserver = velho\r\nUSER=ANA\r\n\r\n[Outro]\r\nA=1\r\n");
+    write(ini.fileName(),
+          "; notas\r\n[Qelvo]\r\nserver = velho\r\nUSER=ANA\r\n\r\n[Outro]\r\nA=1\r\n");
     ini.writeString(QStringLiteral("QELVO"), QStringLiteral("SERVER"), QStringLiteral("ZELMAR01"));
     ini.writeString(QStringLiteral("Qelvo"), QStringLiteral("ALIAS"), QStringLiteral("ORA"));
     ini.writeString(QStringLiteral("Novo"), QStringLiteral("K"), QStringLiteral("çã"));
     EXPECT_EQ(contents(ini.fileName()),
               QByteArray("; notas\r\n[Qelvo]\r\nSERVER=ZELMAR01\r\nUSER=ANA\r\nALIAS=ORA\r\n\r\n"
                          "[Outro]\r\nA=1\r\n[Novo]\r\nK=\xE7\xE3\r\n"));
-    EXPECT_EQ(ini.readString(QStringLiteral("qelvo"), QStringLiteral("user")), QStringLiteral("ANA"));
+    EXPECT_EQ(ini.readString(QStringLiteral("qelvo"), QStringLiteral("user")),
+              QStringLiteral("ANA"));
     EXPECT_EQ(ini.readString(QStringLiteral("Novo"), QStringLiteral("K")), QStringLiteral("çã"));
 }
 
@@ -54,8 +57,10 @@ TEST(ProfileIni, ValuesAreTrimmedAndUnquoted) {
     QTemporaryDir dir;
     const ProfileIni ini(dir.filePath(QStringLiteral("x.ini")));
     write(ini.fileName(), "[S]\nA=  valor com brancos  \nB=\"entre aspas\"\nC=a=b\n");
-    EXPECT_EQ(ini.readString(QStringLiteral("S"), QStringLiteral("A")), QStringLiteral("valor com brancos"));
-    EXPECT_EQ(ini.readString(QStringLiteral("S"), QStringLiteral("B")), QStringLiteral("entre aspas"));
+    EXPECT_EQ(ini.readString(QStringLiteral("S"), QStringLiteral("A")),
+              QStringLiteral("valor com brancos"));
+    EXPECT_EQ(ini.readString(QStringLiteral("S"), QStringLiteral("B")),
+              QStringLiteral("entre aspas"));
     EXPECT_EQ(ini.readString(QStringLiteral("S"), QStringLiteral("C")), QStringLiteral("a=b"));
 }
 

@@ -12,9 +12,9 @@ TEST(Cp1252, MapsTheHighRangeBothWaysAndKeepsUnassignedBytes) {
     for (int b = 0; b < 256; ++b)
         all.append(char(b));
     const QString text = Cp1252::decode(all);
-    EXPECT_EQ(text[0x80], QChar(0x20AC));     // euro sign
-    EXPECT_EQ(text[0x9C], QChar(0x0153));     // oe ligature
-    EXPECT_EQ(text[0x81], QChar(0x0081));     // unassigned: same code
+    EXPECT_EQ(text[0x80], QChar(0x20AC)); // euro sign
+    EXPECT_EQ(text[0x9C], QChar(0x0153)); // oe ligature
+    EXPECT_EQ(text[0x81], QChar(0x0081)); // unassigned: same code
     EXPECT_EQ(text[0xE7], QChar(u'ç'));
     EXPECT_EQ(Cp1252::encode(text), all);
 }
@@ -54,6 +54,7 @@ TEST(Trimming, RemovesEveryCharacterOfCode32OrBelowAtBothEnds) {
 }
 
 TEST(FileNames, TrailingBlanksAreDisregarded) {
-    EXPECT_EQ(FileNames::effective(QStringLiteral("/tmp/my file.sql  ")), QStringLiteral("/tmp/my file.sql"));
+    EXPECT_EQ(FileNames::effective(QStringLiteral("/tmp/my file.sql  ")),
+              QStringLiteral("/tmp/my file.sql"));
     EXPECT_EQ(FileNames::effective(QStringLiteral("   ")), QString());
 }

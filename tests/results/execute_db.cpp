@@ -33,11 +33,14 @@ TEST_F(ResultsDb, SelectWithLeadingBlanksOpensAResultAndFillsEverything) {
     EXPECT_EQ(model().headerData(1, Qt::Horizontal).toString(), "nome");
     EXPECT_EQ(model().data(model().index(1, 1)).toString(), "Beta");
     // Numbers to the right, text to the left.
-    EXPECT_TRUE(model().data(model().index(0, 0), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
-    EXPECT_TRUE(model().data(model().index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignLeft);
+    EXPECT_TRUE(model().data(model().index(0, 0), Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                Qt::AlignRight);
+    EXPECT_TRUE(model().data(model().index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                Qt::AlignLeft);
     EXPECT_TRUE(exportEnabled());
     EXPECT_TRUE(main().lblTimer->isVisible());
-    EXPECT_TRUE(timeText.match(main().lblTimer->text()).hasMatch()) << main().lblTimer->text().toStdString();
+    EXPECT_TRUE(timeText.match(main().lblTimer->text()).hasMatch())
+        << main().lblTimer->text().toStdString();
     EXPECT_EQ(main().Dados->currentWidget(), main().pgDados);
     EXPECT_EQ(structureColumn(0), QStringList({"id", "nome", "valor"}));
     EXPECT_EQ(structureColumn(1), QStringList({"ftInteger", "ftString", "ftBCD"}));
@@ -70,7 +73,8 @@ TEST_F(ResultsDb, ParenthesisCommentAndWithRunAsStatementsInATransaction) {
     }
     EXPECT_EQ(timesReceived(QStringLiteral("(select 1)")), 1);
     EXPECT_EQ(timesReceived(QStringLiteral("with x as (select 1) select * from x")), 1);
-    EXPECT_TRUE(logged().contains(QStringLiteral("statement: BEGIN ISOLATION LEVEL READ UNCOMMITTED")));
+    EXPECT_TRUE(
+        logged().contains(QStringLiteral("statement: BEGIN ISOLATION LEVEL READ UNCOMMITTED")));
     EXPECT_TRUE(dlg().asked().isEmpty());
 }
 
@@ -80,7 +84,8 @@ TEST_F(ResultsDb, SelectedRowsIsASelectAndAFailingSelectRunsTwiceThenShowsTheMes
     EXPECT_FALSE(execute(sql));
     EXPECT_EQ(timesRefused(sql), 2) << logged().toStdString();
     ASSERT_EQ(errorsShown().size(), 1);
-    EXPECT_TRUE(errorsShown()[0].contains(QStringLiteral("syntax error at or near \"selected_rows\"")))
+    EXPECT_TRUE(
+        errorsShown()[0].contains(QStringLiteral("syntax error at or near \"selected_rows\"")))
         << errorsShown()[0].toStdString();
     EXPECT_EQ(dlg().messages().size(), 1);
     EXPECT_FALSE(main().lblTimer->isVisible());
@@ -181,7 +186,8 @@ TEST_F(ResultsDb, FailingStatementHidesTheTimerAndTheNextSuccessShowsIt) {
     EXPECT_FALSE(execute(QStringLiteral("update nao_existe_%1 set a = 1").arg(table)));
     EXPECT_FALSE(main().lblTimer->isVisible());
     ASSERT_EQ(errorsShown().size(), 1);
-    EXPECT_TRUE(errorsShown()[0].contains(QStringLiteral("relation \"nao_existe_%1\" does not exist").arg(table)))
+    EXPECT_TRUE(errorsShown()[0].contains(
+        QStringLiteral("relation \"nao_existe_%1\" does not exist").arg(table)))
         << errorsShown()[0].toStdString();
     EXPECT_TRUE(errorsShown()[0].endsWith(QLatin1Char('.')));
     EXPECT_TRUE(main().DBGeral->InTransaction()) << "the transaction stays open";
@@ -239,7 +245,8 @@ TEST_F(ResultsDb, FailedLoginEndsTheCommandSilently) {
     });
     EXPECT_FALSE(execute(sql));
     ASSERT_EQ(dlg().messages().size(), 1);
-    EXPECT_TRUE(dlg().messages()[0].startsWith(QStringLiteral("Não foi possível Fazer a Conexão. Erro: ")));
+    EXPECT_TRUE(
+        dlg().messages()[0].startsWith(QStringLiteral("Não foi possível Fazer a Conexão. Erro: ")));
     EXPECT_TRUE(errorsShown().isEmpty());
     EXPECT_EQ(timesReceived(sql), 0);
     EXPECT_FALSE(main().lblTimer->isVisible());
@@ -248,7 +255,8 @@ TEST_F(ResultsDb, FailedLoginEndsTheCommandSilently) {
 
 TEST_F(ResultsDb, StructureListSortsCopiesAndIsRefilledInTheResultsOrder) {
     connectDirect();
-    const QString sql = QStringLiteral("select id as \"ID\", nome, id * 10 as \"Codigo\" from %1").arg(table);
+    const QString sql =
+        QStringLiteral("select id as \"ID\", nome, id * 10 as \"Codigo\" from %1").arg(table);
     ASSERT_TRUE(execute(sql));
     EXPECT_EQ(structureColumn(0), QStringList({"ID", "nome", "Codigo"}));
     runCommand([this] { main().btOrdenaClick(); });

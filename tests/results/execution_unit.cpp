@@ -36,9 +36,12 @@ TEST(CaseFolding, ByKindOutsideSingleQuotedLiterals) {
         const char* in;
         const char* out;
     } cases[] = {
-        {0, "select nome from clientes where nome = 'abc'", "SELECT NOME FROM CLIENTES WHERE NOME = 'abc'"},
-        {1, "SELECT NOME FROM CLIENTES WHERE NOME = 'ABC'", "select nome from clientes where nome = 'ABC'"},
-        {2, "SELECT nome FROM Clientes WHERE nome = 'Abc'", "SELECT nome FROM Clientes WHERE nome = 'Abc'"},
+        {0, "select nome from clientes where nome = 'abc'",
+         "SELECT NOME FROM CLIENTES WHERE NOME = 'abc'"},
+        {1, "SELECT NOME FROM CLIENTES WHERE NOME = 'ABC'",
+         "select nome from clientes where nome = 'ABC'"},
+        {2, "SELECT nome FROM Clientes WHERE nome = 'Abc'",
+         "SELECT nome FROM Clientes WHERE nome = 'Abc'"},
         {7, "Select X", "Select X"},
         // A doubled quote keeps the rest of the literal as typed.
         {0, "select 'it''s Ok' as a", "SELECT 'it''s Ok' AS A"},
@@ -53,7 +56,8 @@ TEST(CaseFolding, ByKindOutsideSingleQuotedLiterals) {
         {1, "SELECT \u00c9T\u00c9", "select \u00c9t\u00c9"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CaseFolding::foldLiveQuery(QString::fromUtf8(c.in), c.kind), QString::fromUtf8(c.out))
+        EXPECT_EQ(CaseFolding::foldLiveQuery(QString::fromUtf8(c.in), c.kind),
+                  QString::fromUtf8(c.out))
             << c.kind << " " << c.in;
 }
 
@@ -75,13 +79,13 @@ TEST(StructureNames, CompareOrdinallyOnWindows1252Bytes) {
         return StructureView::compareNames(QString::fromUtf8(a), QString::fromUtf8(b)) < 0;
     };
     EXPECT_TRUE(less("Codigo", "ID"));
-    EXPECT_TRUE(less("ID", "nome"));   // upper case before lower case
-    EXPECT_TRUE(less("9", "A"));       // digits before letters
-    EXPECT_TRUE(less("Z", "_"));       // underscore between the cases
+    EXPECT_TRUE(less("ID", "nome")); // upper case before lower case
+    EXPECT_TRUE(less("9", "A"));     // digits before letters
+    EXPECT_TRUE(less("Z", "_"));     // underscore between the cases
     EXPECT_TRUE(less("_", "a"));
-    EXPECT_TRUE(less("nom", "nome"));  // a prefix first
+    EXPECT_TRUE(less("nom", "nome")); // a prefix first
     EXPECT_TRUE(less("", "a"));
-    EXPECT_TRUE(less("z", "\u00e9"));  // 0xE9 after every ASCII letter
+    EXPECT_TRUE(less("z", "\u00e9"));      // 0xE9 after every ASCII letter
     EXPECT_TRUE(less("\u20ac", "\u00e9")); // the euro sign is 0x80 in the code page
     EXPECT_EQ(StructureView::compareNames("nome", "nome"), 0);
     EXPECT_GT(StructureView::compareNames("nome", "Nome"), 0);

@@ -14,7 +14,9 @@ bool enabled(TFMain& m, DBNavigator::Button b) { return m.DBNavigator1->button(b
 
 class GridDb : public ResultsDb {
 protected:
-    void click(DBNavigator::Button b) { QTest::mouseClick(main().DBNavigator1->button(b), Qt::LeftButton); }
+    void click(DBNavigator::Button b) {
+        QTest::mouseClick(main().DBNavigator1->button(b), Qt::LeftButton);
+    }
     // Types into a cell as the user does: the editor opens, takes the text, Enter.
     void typeInto(int row, int column, const QString& text) {
         const QModelIndex at = model().index(row, column);
@@ -28,7 +30,9 @@ protected:
         QTest::keyClick(editor, Qt::Key_Return);
     }
     QString nomeOnServer(int id) {
-        return onServer(QStringLiteral("select coalesce(nome, '<null>') from %1 where id = %2").arg(table).arg(id));
+        return onServer(QStringLiteral("select coalesce(nome, '<null>') from %1 where id = %2")
+                            .arg(table)
+                            .arg(id));
     }
     void openLive(const QString& sql) {
         frmlogin->setDatabaseKind(1);
@@ -128,7 +132,8 @@ TEST_F(GridDb, AFailedPostKeepsTheRecordAndShowsTheServersMessage) {
     // Moving to another record posts, which the server refuses.
     main().gd_dados->setCurrentIndex(model().index(2, 0));
     ASSERT_EQ(errorsShown().size(), 1);
-    EXPECT_TRUE(errorsShown()[0].contains(QStringLiteral("duplicate key"))) << errorsShown()[0].toStdString();
+    EXPECT_TRUE(errorsShown()[0].contains(QStringLiteral("duplicate key")))
+        << errorsShown()[0].toStdString();
     EXPECT_EQ(main().query()->currentRow(), 0);
     EXPECT_EQ(main().query()->State(), dsEdit);
     pump();
@@ -186,7 +191,8 @@ TEST_F(GridDb, ReadOnlyResultBrowsesButNeverEdits) {
 
 TEST_F(GridDb, AHugeResultShowsItsFirstScreenAndFetchesAsTheGridScrolls) {
     connectDirect();
-    ASSERT_TRUE(execute(QStringLiteral("select g, md5(g::text) from generate_series(1, 2000000) g")));
+    ASSERT_TRUE(
+        execute(QStringLiteral("select g, md5(g::text) from generate_series(1, 2000000) g")));
     pump();
     const int first = model().rowCount();
     EXPECT_GT(first, 10);

@@ -31,9 +31,11 @@ protected:
             return;
         table = QStringLiteral("t_") + uniqueSuffix();
         admin->exec(QStringLiteral("CREATE TABLE %1 (id int primary key, nome varchar(20), "
-                                   "valor numeric(10,2))").arg(table));
+                                   "valor numeric(10,2))")
+                        .arg(table));
         admin->exec(QStringLiteral("INSERT INTO %1 VALUES (1, 'abc', 1.50), (2, 'Beta', 20), "
-                                   "(3, 'gama', NULL)").arg(table));
+                                   "(3, 'gama', NULL)")
+                        .arg(table));
         admin->exec(QStringLiteral("GRANT ALL ON %1 TO \"%2\"").arg(table, pg.user));
         startWith({});
         markLog();
@@ -49,8 +51,8 @@ protected:
     // Sets the main connection's parameters as a confirmed login leaves them.
     void setParams() {
         main().DBGeral->setAliasName(QStringLiteral("PGTESTE"));
-        main().DBGeral->setParams({QStringLiteral("USER NAME=") + pg.user,
-                                   QStringLiteral("PASSWORD=") + pg.password});
+        main().DBGeral->setParams(
+            {QStringLiteral("USER NAME=") + pg.user, QStringLiteral("PASSWORD=") + pg.password});
     }
     void connectDirect() {
         setParams();
@@ -113,8 +115,12 @@ protected:
             out << a.text;
         return out;
     }
-    bool exportEnabled() { return main().cmbTableType->isEnabled() && main().btExport->isEnabled(); }
-    bool exportDisabled() { return !main().cmbTableType->isEnabled() && !main().btExport->isEnabled(); }
+    bool exportEnabled() {
+        return main().cmbTableType->isEnabled() && main().btExport->isEnabled();
+    }
+    bool exportDisabled() {
+        return !main().cmbTableType->isEnabled() && !main().btExport->isEnabled();
+    }
 
     QString table;
     qint64 logStart = 0;

@@ -15,7 +15,8 @@
 void MainWindowFixture::SetUp() {
     AppInfo::setExecutableFolder(m_exeDir.path());
     // No alias file unless the test writes one: the built-in DEMO alias.
-    qputenv("VANTELO_ALIASES", QDir(m_exeDir.path()).filePath(QStringLiteral("no-aliases.ini")).toLocal8Bit());
+    qputenv("VANTELO_ALIASES",
+            QDir(m_exeDir.path()).filePath(QStringLiteral("no-aliases.ini")).toLocal8Bit());
     Session::resetDefault();
     m_dialogs = std::make_unique<ScriptedDialogs>();
 }

@@ -9,8 +9,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-
-
 // A shown main window as start-up makes it (with the login dialog and the
 // window references set), the scripted Dialogs installed, and the
 // executable's folder pointed at a private temporary folder.

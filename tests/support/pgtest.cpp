@@ -23,7 +23,8 @@ QString PgTestServer::missingReason() {
 
 static QString quoted(const QString& v) {
     QString e = v;
-    e.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+    e.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('\''), QLatin1String("\\'"));
     return QLatin1Char('\'') + e + QLatin1Char('\'');
 }
 

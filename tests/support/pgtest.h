@@ -18,10 +18,10 @@ struct PgTestServer {
 };
 
 // Skips the current test, with the reason, when no server is configured.
-#define VANTELO_REQUIRE_PG(var)                                                                  \
-    const auto var##_opt = PgTestServer::fromEnvironment();                                     \
-    if (!var##_opt)                                                                              \
-        GTEST_SKIP() << PgTestServer::missingReason().toStdString();                            \
+#define VANTELO_REQUIRE_PG(var)                                                                    \
+    const auto var##_opt = PgTestServer::fromEnvironment();                                        \
+    if (!var##_opt)                                                                                \
+        GTEST_SKIP() << PgTestServer::missingReason().toStdString();                               \
     const PgTestServer& var = *var##_opt
 
 // A superuser connection to the test server, for setting up roles and

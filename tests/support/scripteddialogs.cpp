@@ -71,8 +71,7 @@ void ScriptedDialogs::clear() {
 
 template <class T> std::optional<T> ScriptedDialogs::next(const char* what) {
     if (m_script.isEmpty()) {
-        ADD_FAILURE() << "unscripted " << what << " dialog: "
-                      << m_asked.back().text.toStdString();
+        ADD_FAILURE() << "unscripted " << what << " dialog: " << m_asked.back().text.toStdString();
         return std::nullopt;
     }
     Step step = m_script.takeFirst();

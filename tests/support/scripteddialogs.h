@@ -21,16 +21,16 @@ public:
         FileDialogOptions file; // open and save only
     };
 
-    ScriptedDialogs();  // installs itself
+    ScriptedDialogs();           // installs itself
     ~ScriptedDialogs() override; // restores the previous seam
 
     // Script the next answers.
-    ScriptedDialogs& answer(int modalResult);                  // messageDlg
-    ScriptedDialogs& type(const QString& text);                // input box, confirmed with OK
-    ScriptedDialogs& cancelInput();                            // input box, cancelled
+    ScriptedDialogs& answer(int modalResult);   // messageDlg
+    ScriptedDialogs& type(const QString& text); // input box, confirmed with OK
+    ScriptedDialogs& cancelInput();             // input box, cancelled
     ScriptedDialogs& choose(const QString& path, int filterIndex = 1); // open or save
-    ScriptedDialogs& cancelFile();                             // open or save, cancelled
-    ScriptedDialogs& run(std::function<int(QDialog&)> script); // one of our own dialogs
+    ScriptedDialogs& cancelFile();                                     // open or save, cancelled
+    ScriptedDialogs& run(std::function<int(QDialog&)> script);         // one of our own dialogs
 
     const QList<Asked>& asked() const { return m_asked; }
     QList<Asked> askedOf(const QString& kind) const;

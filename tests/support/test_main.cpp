@@ -9,8 +9,8 @@
 int main(int argc, char** argv) {
     QTemporaryDir runtimeDir;
     runtimeDir.setAutoRemove(true);
-    QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                 QFileDevice::ExeOwner);
+    QFile::setPermissions(runtimeDir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Settings and data written by the program under test stay in the run's folder.

@@ -32,8 +32,8 @@ QString askWith(const QString& defaultValue, const std::function<void(InputBox&)
         act(*box);
     });
     QtDialogs qt;
-    const QString answer =
-        qt.inputBox(QStringLiteral("Parâmetro para Owner"), QStringLiteral("Informe o nome para Owner:"), defaultValue);
+    const QString answer = qt.inputBox(QStringLiteral("Parâmetro para Owner"),
+                                       QStringLiteral("Informe o nome para Owner:"), defaultValue);
     EXPECT_TRUE(acted);
     return answer;
 }
@@ -43,7 +43,8 @@ QString askWith(const QString& defaultValue, const std::function<void(InputBox&)
 TEST(InputBox, ShowsCaptionWrappedPromptSelectedDefaultAndItsButtons) {
     const QString longPrompt = QStringLiteral("Informe o nome da Tabela que deseja consultar no "
                                               "banco de dados de produção do cliente:");
-    InputBox box(QStringLiteral("Parâmetro do Nome da Tabela"), longPrompt, QStringLiteral("ZM_CLI"));
+    InputBox box(QStringLiteral("Parâmetro do Nome da Tabela"), longPrompt,
+                 QStringLiteral("ZM_CLI"));
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     EXPECT_EQ(box.objectName(), QStringLiteral("InputBoxA"));

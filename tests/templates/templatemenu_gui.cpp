@@ -93,9 +93,10 @@ const QList<Case>& cases() {
          {{"view", "Parâmetro do Nome da View", "Informe o nome da View:", "TV_CLI"}}},
         {"ModificaodeTabelas1",
          false,
-         {table("TP_CLI"), column,
-          {"type", "Parâmetro do Tipo de Dados", "Informe o Tipo de Dados/Tamanho:",
-           "varchar(20)"}}},
+         {table("TP_CLI"),
+          column,
+          {"type", "Parâmetro do Tipo de Dados",
+           "Informe o Tipo de Dados/Tamanho:", "varchar(20)"}}},
         {"EXclusodeTabelas1", false, {table("TP_CLI"), column}},
         {"SintaxedeAnlisedeQuery1",
          false,
@@ -104,11 +105,14 @@ const QList<Case>& cases() {
         {"Permisses1", false, {table("ZM_CLI"), user}},
         {"SintaxeCriaodeSinnimo1",
          true,
-         {user, owner("ZELMAR"),
+         {user,
+          owner("ZELMAR"),
           {"object", "Parâmetro do Nome do Objeto", "Informe o nome do Objeto:", "ZM_CLI"}}},
         {"SintaxedeCriaodeUsurio1",
          true,
-         {user, password, {"server", "Parâmetro do Servidor", "Informe nome Servidor:", "ZMDESENV"}}},
+         {user,
+          password,
+          {"server", "Parâmetro do Servidor", "Informe nome Servidor:", "ZMDESENV"}}},
         {"SintaxeMatarProcessos1",
          false,
          {{"sid", "Parâmetro para SID", "Informe valor para SID:", "25"},
@@ -147,8 +151,11 @@ QString expectedText(const QString& key, const QHash<QString, QString>& answers)
     return lines.join(QLatin1String("\r\n"));
 }
 
-const QStringList oracleOnlyItems = {"SintaxeCriaodeSinnimo1", "NovasTabelas1", "Exportao1",
-                                     "Importao1", "SintaxedeCriaodeUsurio1",
+const QStringList oracleOnlyItems = {"SintaxeCriaodeSinnimo1",
+                                     "NovasTabelas1",
+                                     "Exportao1",
+                                     "Importao1",
+                                     "SintaxedeCriaodeUsurio1",
                                      "VerificaodeObjetosInvlidos1"};
 
 } // namespace
@@ -263,7 +270,8 @@ TEST_F(TemplateMenuTest, MenuHasItsSubmenusItemsAccelecatorsAndSeparators) {
           {"Triggers", "ProcurarTrigger1"},
           {"Usuários Logados", "UsuriosLogados1"}}},
         {{"-", "N4"}, {}},
-        {{"Visualizar", "Visualizar1"}, {{"Função", "VisualizarFuno1"}, {"View", "VisualizarView2"}}},
+        {{"Visualizar", "Visualizar1"},
+         {{"Função", "VisualizarFuno1"}, {"View", "VisualizarView2"}}},
     };
     const QList<QAction*> top = main().PopupMenu1->actions();
     ASSERT_EQ(top.size(), expected.size());
@@ -320,7 +328,8 @@ TEST_F(TemplateMenuTest, OracleOnlyItemsFollowTheKindEachTimeTheMenuOpens) {
     btabrir->setDown(true);
     seen.clear();
     closeSoon();
-    QContextMenuEvent right(QContextMenuEvent::Mouse, QPoint(5, 5), btabrir->mapToGlobal(QPoint(5, 5)));
+    QContextMenuEvent right(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            btabrir->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(btabrir, &right);
     QTRY_VERIFY(!popup->isVisible());
     EXPECT_EQ(seen.size(), 27);

@@ -25,21 +25,31 @@ struct WidthNote {
 };
 
 const WidthNote widthNotes[] = {
-    {"Simples3", kindOracle, 14, "80, except line 2: 79, line 3: 91, line 4: 93, line 5: 93, line 8: 63+, line 9: 62+"},
-    {"Simples3", kindPostgreSQL, 14, "80, except line 3: 91, line 4: 93, line 5: 95, line 8: 63+, line 9: 62+"},
-    {"Completo1", kindOracle, 15, "80, except line 3: 76, line 4: 78, line 6: 78, line 7: 78, line 12: 59+, line 15: 76"},
-    {"Completo1", kindPostgreSQL, 15, "80, except line 3: 76, line 4: 78, line 6: 78, line 7: 78, line 12: 59+, line 15: 76"},
+    {"Simples3", kindOracle, 14,
+     "80, except line 2: 79, line 3: 91, line 4: 93, line 5: 93, line 8: 63+, line 9: 62+"},
+    {"Simples3", kindPostgreSQL, 14,
+     "80, except line 3: 91, line 4: 93, line 5: 95, line 8: 63+, line 9: 62+"},
+    {"Completo1", kindOracle, 15,
+     "80, except line 3: 76, line 4: 78, line 6: 78, line 7: 78, line 12: 59+, line 15: 76"},
+    {"Completo1", kindPostgreSQL, 15,
+     "80, except line 3: 76, line 4: 78, line 6: 78, line 7: 78, line 12: 59+, line 15: 76"},
     {"Listandices1", kindOracle, 4, "80, except line 2: 37+, line 4: 82"},
     {"ListaDomniosFixoa1", kindOracle, 14, "80, except line 6: 59+, line 10: 76, line 14: 76"},
     {"VerificaodeFK1", kindOracle, 11, "96, 90, 96, 96, 96, 96, 78+, 79+, 94, 96, 77"},
     {"ConstraintName1", kindOracle, 5, "62+, 80, 79, 100, 97"},
     {"ChavesPrimrias1", kindOracle, 9, "80, except line 2: 78, line 4: 59+, line 9: 75"},
-    {"NovasTabelas1", kindOracle, 32, "80, except line 5: 75, line 7: 76, line 13: 75, line 15: 76, line 32: 81"},
-    {"VerificaodeObjetosInvlidos1", kindOracle, 10, "143, 143, 151, 139, 147, 149, 145, 151, 80, 80"},
+    {"NovasTabelas1", kindOracle, 32,
+     "80, except line 5: 75, line 7: 76, line 13: 75, line 15: 76, line 32: 81"},
+    {"VerificaodeObjetosInvlidos1", kindOracle, 10,
+     "143, 143, 151, 139, 147, 149, 145, 151, 80, 80"},
     {"VerificarSequncia1", kindOracle, 3, "all 80"},
     {"TabelasExistentes1", kindOracle, 3, "80, except line 1: 64+"},
-    {"TabelasFilhas1", kindOracle, 22, "80, except line 1: 78, line 2: 78, line 6: 78, line 9: 76, line 10: 59+, line 11: 60+, line 15: 59+, line 16: 59+, line 17: 59+, line 21: 78, line 22: 85"},
-    {"TabelasPais1", kindOracle, 20, "80, except line 1: 79, line 2: 78, line 11: 78, line 12: 60+, line 13: 59+, line 14: 59+, line 15: 59+, line 16: 59+, line 19: 79"},
+    {"TabelasFilhas1", kindOracle, 22,
+     "80, except line 1: 78, line 2: 78, line 6: 78, line 9: 76, line 10: 59+, line 11: 60+, line "
+     "15: 59+, line 16: 59+, line 17: 59+, line 21: 78, line 22: 85"},
+    {"TabelasPais1", kindOracle, 20,
+     "80, except line 1: 79, line 2: 78, line 11: 78, line 12: 60+, line 13: 59+, line 14: 59+, "
+     "line 15: 59+, line 16: 59+, line 19: 79"},
     {"ProcurarTrigger1", kindOracle, 5, "80, except line 2: 37+, line 5: 75"},
     {"UsuriosLogados1", kindOracle, 8, "80, except line 2: 78, line 3: 78"},
     {"UsuriosLogados1", kindPostgreSQL, 3, "all 80"},
@@ -52,7 +62,8 @@ const WidthNote widthNotes[] = {
     {"SintaxedeAnlisedeQuery1", kindPostgreSQL, 4, "80, except line 1: 65+, line 4: 73"},
     {"Permisses1", kindOracle, 4, "80, except line 1: 45+, line 4: 70"},
     {"SintaxeCriaodeSinnimo1", kindOracle, 5, "80, except line 1: 22+, line 4: 64"},
-    {"SintaxedeCriaodeUsurio1", kindOracle, 14, "80, except line 1: 63+, line 2: 55+, line 3: 64+, line 4: 64+, line 13: 107"},
+    {"SintaxedeCriaodeUsurio1", kindOracle, 14,
+     "80, except line 1: 63+, line 2: 55+, line 3: 64+, line 4: 64+, line 13: 107"},
     {"SintaxeMatarProcessos1", kindOracle, 5, "80, except line 1: 51+"},
     {"SintaxeMatarProcessos1", kindPostgreSQL, 11, "80, except line 1: 54+"},
     {"SintaxeExcluirTabela1", kindOracle, 4, "80, except line 1: 65+"},
@@ -115,8 +126,8 @@ TEST(TemplateTexts, EveryLineHasItsDocumentedWidthTrailingBlanksIncluded) {
         const QList<Width> widths = parseNote(QString::fromLatin1(n.note), n.lines);
         ASSERT_EQ(widths.size(), n.lines);
         for (int i = 0; i < n.lines; ++i) {
-            EXPECT_EQ(text.fixedWidth(i), widths[i].fixed) << "line " << i + 1 << ": "
-                                                           << text.rawLine(i).toStdString();
+            EXPECT_EQ(text.fixedWidth(i), widths[i].fixed)
+                << "line " << i + 1 << ": " << text.rawLine(i).toStdString();
             EXPECT_EQ(text.hasAnswers(i), widths[i].withAnswers) << "line " << i + 1;
         }
     }
@@ -142,7 +153,8 @@ TEST(TemplateTexts, AnswerPlacesAreExactlyTheAnswersAskedForTheKind) {
                 if (kindInScope(p.askedFor, kind))
                     asked.append(p.answer);
             QStringList used = r.textFor(kind).answerNames();
-            used += unused.value(r.component) + unused.value(r.component + "/" + QString::number(kind));
+            used +=
+                unused.value(r.component) + unused.value(r.component + "/" + QString::number(kind));
             used.sort();
             asked.sort();
             EXPECT_EQ(used, asked) << r.component.toStdString() << " kind " << kind;
@@ -203,9 +215,9 @@ TEST(TemplateCatalogue, OneRecordPerMenuItemAndSixForOracleAndOutrosOnly) {
     EXPECT_EQ(components.size(), 27);
     EXPECT_EQ(QSet<QString>(components.begin(), components.end()).size(), 27);
     oracleOnly.sort();
-    EXPECT_EQ(oracleOnly, (QStringList{"Exportao1", "Importao1", "NovasTabelas1",
-                                       "SintaxeCriaodeSinnimo1", "SintaxedeCriaodeUsurio1",
-                                       "VerificaodeObjetosInvlidos1"}));
+    EXPECT_EQ(oracleOnly,
+              (QStringList{"Exportao1", "Importao1", "NovasTabelas1", "SintaxeCriaodeSinnimo1",
+                           "SintaxedeCriaodeUsurio1", "VerificaodeObjetosInvlidos1"}));
     // Only the PostgreSQL query analysis writes without a first answer.
     for (const TemplateRecord& r : templateCatalogue())
         EXPECT_EQ(r.stopOnBlank, r.component != QLatin1String("SintaxedeAnlisedeQuery1"))
@@ -225,7 +237,8 @@ where a = '{table}'  |
     EXPECT_EQ(t.fixedWidth(0), 14);
     // Backslashes, quotes and pipes are fixed text; only the last '|' marks the end.
     const TemplateText path = TemplateText::fromMarked("\nlog={drive}:\\{log}.txt a||b \"x\"|");
-    EXPECT_EQ(path.build({{"drive", "D"}, {"log", "L"}}), QStringLiteral("log=D:\\L.txt a||b \"x\""));
+    EXPECT_EQ(path.build({{"drive", "D"}, {"log", "L"}}),
+              QStringLiteral("log=D:\\L.txt a||b \"x\""));
 }
 
 TEST(TemplateText, RejectsLinesWithoutEndMarkerOrBrokenPlaces) {

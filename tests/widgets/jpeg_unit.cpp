@@ -50,8 +50,9 @@ int largestDifference(const QImage& a, const QImage& b) {
 
 TEST(JpegImage, DecodesTheArtworkLikeAnIndependentReader) {
     ASSERT_TRUE(QImageReader::supportedImageFormats().contains("jpeg"));
-    for (const auto& [path, size] : {std::pair{QStringLiteral(":/pictures/splash.jpg"), QSize(500, 235)},
-                                     std::pair{QStringLiteral(":/pictures/about.jpg"), QSize(442, 303)}}) {
+    for (const auto& [path, size] :
+         {std::pair{QStringLiteral(":/pictures/splash.jpg"), QSize(500, 235)},
+          std::pair{QStringLiteral(":/pictures/about.jpg"), QSize(442, 303)}}) {
         QString error;
         const QImage ours = JpegImage::load(path, &error);
         ASSERT_FALSE(ours.isNull()) << error.toStdString();
@@ -73,7 +74,8 @@ TEST(JpegImage, ColourAndGreyPicturesRoundTrip) {
         const QImage decoded = JpegImage::decode(bytes);
         ASSERT_EQ(decoded.size(), original.size());
         EXPECT_LE(largestDifference(decoded, decodeWithQt(bytes)), 2);
-        EXPECT_LE(largestDifference(decoded, original.convertToFormat(QImage::Format_RGBX8888)), 12);
+        EXPECT_LE(largestDifference(decoded, original.convertToFormat(QImage::Format_RGBX8888)),
+                  12);
         // Dark top-left, bright bottom-right: the rows are in order.
         EXPECT_LT(qGray(decoded.pixel(1, 1)) + 60, qGray(decoded.pixel(62, 46)));
     }

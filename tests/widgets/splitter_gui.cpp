@@ -34,7 +34,8 @@ int heavierHalf(TzmSplitterButton* button, Qt::Orientation axis) {
 void drag(QWidget* bar, QPoint from, QPoint to) {
     auto send = [bar](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
         QMouseEvent e(type, QPointF(at), QPointF(bar->mapToGlobal(at)),
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      Qt::NoModifier);
         QCoreApplication::sendEvent(bar, &e);
     };
     send(QEvent::MouseButtonPress, from, Qt::LeftButton);
@@ -246,9 +247,10 @@ TEST(SplitterAlignments, FacesSizesAndNeighbours) {
         bar->move(bar->x() + 1, bar->y() + 1); // wherever it went meanwhile
         bar->expand();
         // A bar after its neighbour is put in front of it again along its axis.
-        const QPoint back = c.align == TzmSplitter::alBottom ? QPoint(c.bar.x() + 1, c.afterExpand.y())
-                            : c.align == TzmSplitter::alRight ? QPoint(c.afterExpand.x(), c.bar.y() + 1)
-                                                              : c.bar.topLeft() + QPoint(1, 1);
+        const QPoint back =
+            c.align == TzmSplitter::alBottom  ? QPoint(c.bar.x() + 1, c.afterExpand.y())
+            : c.align == TzmSplitter::alRight ? QPoint(c.afterExpand.x(), c.bar.y() + 1)
+                                              : c.bar.topLeft() + QPoint(1, 1);
         EXPECT_EQ(bar->pos(), back) << name;
         EXPECT_FALSE(neighbour->isHidden()) << name;
         EXPECT_EQ(bar->button()->text(), QLatin1String(c.expanded)) << name;
