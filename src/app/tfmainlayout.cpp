@@ -1,7 +1,7 @@
 // Building the main window's controls at their design places.
 #include "app/tfmain.h"
 
-#include "platform/commandrunner.h"
+#include "platform/gui/commandrunner.h"
 #include "widgets/bevelpanel.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/dbnavigator.h"

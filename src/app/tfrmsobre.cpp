@@ -1,7 +1,7 @@
 #include "app/tfrmsobre.h"
 
-#include "platform/commandrunner.h"
-#include "platform/shellopen.h"
+#include "platform/gui/commandrunner.h"
+#include "platform/gui/shellopen.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/jpegimage.h"
 

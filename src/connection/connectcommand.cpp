@@ -3,8 +3,8 @@
 #include "connection/tfrmlogin.h"
 #include "connection/upperlineedit.h"
 #include "engine/database.h"
-#include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/gui/dialogs.h"
 
 #include <QLineEdit>
 

@@ -6,7 +6,7 @@
 #include "connection/radiogroup.h"
 #include "connection/upperlineedit.h"
 #include "engine/session.h"
-#include "platform/commandrunner.h"
+#include "platform/gui/commandrunner.h"
 #include "platform/textcase.h"
 #include "widgets/statuspanels.h"
 

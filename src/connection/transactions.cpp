@@ -2,8 +2,8 @@
 
 #include "engine/database.h"
 #include "engine/query.h"
-#include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/gui/dialogs.h"
 
 #include <QAbstractButton>
 

@@ -3,8 +3,8 @@
 #include "editor/crlfpositions.h"
 #include "editor/findreplacedialog.h"
 #include "editor/textsearch.h"
-#include "platform/commandrunner.h"
-#include "platform/dialogs.h"
+#include "platform/gui/commandrunner.h"
+#include "platform/gui/dialogs.h"
 #include "widgets/editorhost.h"
 #include "widgets/sqleditor.h"
 

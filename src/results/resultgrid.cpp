@@ -1,7 +1,7 @@
 #include "results/resultgrid.h"
 
-#include "platform/commandrunner.h"
-#include "platform/dialogs.h"
+#include "platform/gui/commandrunner.h"
+#include "platform/gui/dialogs.h"
 #include "results/resultdelegate.h"
 #include "results/resultmodel.h"
 

@@ -1,7 +1,7 @@
 #include "results/resultmodel.h"
 
 #include "engine/query.h"
-#include "platform/commandrunner.h"
+#include "platform/gui/commandrunner.h"
 
 namespace {
 constexpr int fetchBlockRows = 256;

@@ -1,6 +1,6 @@
 #include "templates/templatemenu.h"
 
-#include "platform/commandrunner.h"
+#include "platform/gui/commandrunner.h"
 #include "templates/templatecatalogue.h"
 #include "widgets/kindsource.h"
 

@@ -1,6 +1,6 @@
 #include "templates/templaterun.h"
 
-#include "platform/dialogs.h"
+#include "platform/gui/dialogs.h"
 #include "platform/textcase.h"
 #include "platform/trimming.h"
 #include "templates/templaterecord.h"

@@ -5,7 +5,7 @@
 #include "connection/tfrmlogin.h"
 #include "connection/upperlineedit.h"
 #include "engine/database.h"
-#include "platform/commandrunner.h"
+#include "platform/gui/commandrunner.h"
 #include "support/mainwindowfixture.h"
 #include "support/qtprinters.h"
 #include "widgets/statuspanelbar.h"

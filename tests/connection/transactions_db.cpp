@@ -6,7 +6,7 @@
 #include "connection/upperlineedit.h"
 #include "engine/database.h"
 #include "engine/query.h"
-#include "platform/commandrunner.h"
+#include "platform/gui/commandrunner.h"
 #include "support/pgmainwindowfixture.h"
 #include "support/qtprinters.h"
 #include "widgets/clickablelabel.h"

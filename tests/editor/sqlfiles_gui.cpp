@@ -2,7 +2,7 @@
 // temporary folders and the user's answers scripted.
 #include "editor/editortabs.h"
 #include "editor/sqlfiles.h"
-#include "platform/commandrunner.h"
+#include "platform/gui/commandrunner.h"
 #include "support/mainwindowfixture.h"
 #include "support/qtprinters.h"
 #include "widgets/sqleditor.h"

@@ -1,6 +1,6 @@
 #include "platform/appinfo.h"
-#include "platform/commandrunner.h"
 #include "platform/errors.h"
+#include "platform/gui/commandrunner.h"
 #include "support/qtprinters.h"
 #include "support/scripteddialogs.h"
 

@@ -7,7 +7,7 @@
 #include "connection/tfrmlogin.h"
 #include "engine/database.h"
 #include "engine/query.h"
-#include "platform/commandrunner.h"
+#include "platform/gui/commandrunner.h"
 #include "results/executecommand.h"
 #include "results/resultmodel.h"
 #include "support/pgmainwindowfixture.h"

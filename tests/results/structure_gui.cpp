@@ -1,6 +1,6 @@
 // The structure page before any execution and the sort of its rows.
 #include "app/tfmain.h"
-#include "platform/commandrunner.h"
+#include "platform/gui/commandrunner.h"
 #include "support/mainwindowfixture.h"
 #include "support/qtprinters.h"
 

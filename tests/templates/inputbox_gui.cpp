@@ -1,7 +1,7 @@
 // The input box the templates ask through, on real Qt widgets.
 
-#include "platform/inputbox.h"
-#include "platform/qtdialogs.h"
+#include "platform/gui/inputbox.h"
+#include "platform/gui/qtdialogs.h"
 #include "support/qtprinters.h"
 
 #include <QApplication>

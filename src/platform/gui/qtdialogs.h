@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dialogs.h"
+#include "platform/gui/dialogs.h"
 
 // The Dialogs seam on real Qt windows.
 class QtDialogs : public Dialogs {

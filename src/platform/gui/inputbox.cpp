@@ -1,4 +1,4 @@
-#include "platform/inputbox.h"
+#include "platform/gui/inputbox.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

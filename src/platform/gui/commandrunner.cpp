@@ -1,7 +1,7 @@
-#include "platform/commandrunner.h"
+#include "platform/gui/commandrunner.h"
 
-#include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/gui/dialogs.h"
 
 QString errorDisplayText(const QString& message) {
     if (message.isEmpty() || message.back() <= QLatin1Char('.'))

@@ -1,6 +1,6 @@
-#include "platform/dialogs.h"
+#include "platform/gui/dialogs.h"
 
-#include "platform/qtdialogs.h"
+#include "platform/gui/qtdialogs.h"
 
 namespace {
 Dialogs*& current() {

@@ -1,4 +1,4 @@
-#include "platform/shellopen.h"
+#include "platform/gui/shellopen.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

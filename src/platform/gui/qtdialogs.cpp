@@ -1,7 +1,7 @@
-#include "platform/qtdialogs.h"
+#include "platform/gui/qtdialogs.h"
 
 #include "platform/appinfo.h"
-#include "platform/inputbox.h"
+#include "platform/gui/inputbox.h"
 
 #include <QApplication>
 #include <QDir>
