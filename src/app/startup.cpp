@@ -44,7 +44,7 @@ int runVantelo(QApplication& app) {
     arguments.removeFirst();
     FMain = new TFMain(arguments);
     frmlogin = new Tfrmlogin;
-    frmlogin->attach(FMain->StatusBar1, FMain->button(QStringLiteral("btcatap")));
+    frmlogin->attach(&FMain->statusPanels(), FMain->button(ToolButton::btcatap));
     DMGerenciador = new TDMGerenciador(&app);
 
     frmEspera->close();

@@ -61,29 +61,17 @@ TFMain::TFMain(const QStringList& arguments, QWidget* parent)
     buildActions();
     buildMenus();
     buildTimers();
-    m_tabs = new EditorTabs(
-        Pages, this,
-        [this](int entry) { setButtonGlyph(button(QStringLiteral("btGrava")), entry); }, this);
-    // The kind is read from the login dialog each time, as it may change.
-    m_templates =
-        new TemplateMenu(PopupMenu1, button(QStringLiteral("btabrir")),
-                         {*m_tabs, *StatusBar1,
-                          [] { return frmlogin ? frmlogin->databaseKind() : int(kindOracle); }},
-                         this);
-    m_transactions = std::make_unique<Transactions>(
-        *DBGeral, *m_query, *button(QStringLiteral("btTransaction")),
-        Transactions::Hooks{
-            [this](int entry) { setButtonGlyph(button(QStringLiteral("btTransaction")), entry); },
-            [this] { Timer1->start(); }});
+    ExecutionHost& host = *this;
+    const KindSource& kind = *this;
+    m_tabs = new EditorTabs(Pages, this, *button(ToolButton::btGrava), this);
+    m_templates = new TemplateMenu(PopupMenu1, button(ToolButton::btabrir),
+                                   {*m_tabs, *StatusBar1, kind}, this);
+    m_transactions = std::make_unique<Transactions>(*DBGeral, *m_query,
+                                                    *button(ToolButton::btTransaction), *Timer1);
     m_resultGrid = new ResultGrid(*m_query, *gd_dados, *DBNavigator1, this);
     m_structure = std::make_unique<StructureView>(*grdStru);
-    m_execute = std::make_unique<ExecuteCommand>(
-        *DBGeral, *m_query, *m_tabs, *m_structure,
-        ExecuteCommand::Controls{lblTimer, cmbTableType, btExport, Dados, pgDados},
-        ExecuteCommand::Hooks{[this] { btConnectionClick(); }, [this] { m_transactions->press(); },
-                              [this] { return button(QStringLiteral("btReqLive"))->isChecked(); },
-                              [] { return frmlogin ? frmlogin->databaseKind() : int(kindOracle); },
-                              [this] { Timer1Timer(); }});
+    m_execute =
+        std::make_unique<ExecuteCommand>(*DBGeral, *m_query, *m_tabs, *m_structure, host, kind);
     new ActionKeysFilter(this);
     resize(639, 447);
     FormCreate();
@@ -95,31 +83,40 @@ TFMain::~TFMain() {
 }
 
 SqlEditor* TFMain::currentEditor() const { return m_tabs->currentEditor(); }
+EditorHost& TFMain::editorHost() const { return *m_tabs; }
+
+// The kind is read from the login dialog each time, as it may change.
+int TFMain::databaseKind() const { return frmlogin ? frmlogin->databaseKind() : int(kindOracle); }
+
+void TFMain::pressTransaction() { m_transactions->press(); }
+bool TFMain::liveRequested() const { return button(ToolButton::btReqLive)->isChecked(); }
+
+void TFMain::setExportEnabled(bool enabled) {
+    cmbTableType->setEnabled(enabled);
+    btExport->setEnabled(enabled);
+}
+
+void TFMain::showResultPage() { Dados->setCurrentWidget(pgDados); }
 
 void TFMain::wire(QToolButton* b, void (TFMain::*handler)()) {
     connect(b, &QToolButton::clicked, this,
             [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
 }
 
-void TFMain::setButtonGlyph(QToolButton* b, int entry) {
-    b->setIcon(QIcon(ImageList::main().at(entry)));
-    b->setProperty("imageIndex", entry); // which picture is up, for whoever asks
-    b->update();
-}
-
 // --- Start-up ---------------------------------------------------------------
 
 void TFMain::FormCreate() {
-    button(QStringLiteral("btTransaction"))->setChecked(false);
-    const QList<QPair<const char*, int>> glyphs = {
-        {"btfechar", 0},      {"btTransaction", 1},     {"btRollback", 3}, {"btExec", 4},
-        {"btNovo", 5},        {"btReqLive", 6},         {"btGrava", 7},    {"btConnection", 9},
-        {"btExport", 10},     {"btselecionartudo", 12}, {"btcatap", 13},   {"btLocalizar", 14},
-        {"btSubstituir", 15}, {"btajuda", 16}};
-    for (QToolButton* b : std::as_const(m_buttons))
+    using enum ToolButton;
+    button(btTransaction)->setChecked(false);
+    const QList<QPair<ToolButton, int>> glyphs = {
+        {btfechar, 0},      {btTransaction, 1},     {btRollback, 3}, {btExec, 4},
+        {btNovo, 5},        {btReqLive, 6},         {btGrava, 7},    {btConnection, 9},
+        {btExport, 10},     {btselecionartudo, 12}, {btcatap, 13},   {btLocalizar, 14},
+        {btSubstituir, 15}, {btajuda, 16}};
+    for (QToolButton* b : m_buttons)
         b->setText(QString());
-    for (const auto& [name, entry] : glyphs)
-        setButtonGlyph(button(QLatin1String(name)), entry);
+    for (const auto& [id, entry] : glyphs)
+        showGlyph(*button(id), entry);
     m_tabs->setCounter(Pages->count());
 }
 
@@ -239,14 +236,14 @@ void TFMain::AbrirExecute() { btabrirClick(); }
 void TFMain::ConectarExecute() { btConnectionClick(); }
 // F7 acts as a click on the padlock: it flips the wish, then brings the engine in line.
 void TFMain::TransacaoExecute() {
-    QToolButton* transaction = button(QStringLiteral("btTransaction"));
+    QToolButton* transaction = button(ToolButton::btTransaction);
     transaction->setChecked(!transaction->isChecked());
     btTransactionClick();
 }
 void TFMain::SelecionarTudoExecute() { SelecionarTudo1Click(); }
 
 void TFMain::ReqLiveExecute() {
-    QToolButton* live = button(QStringLiteral("btReqLive"));
+    QToolButton* live = button(ToolButton::btReqLive);
     live->setChecked(!live->isChecked());
 }
 
@@ -301,7 +298,7 @@ void TFMain::btRollbackClick() { m_transactions->btRollbackClick(); }
 void TFMain::btExecClick() { m_execute->btExecClick(); }
 void TFMain::btGravaClick() { sqlFiles().btGravaClick(); }
 void TFMain::btabrirClick() {
-    button(QStringLiteral("btabrir"))->setDown(true); // the template menu releases it
+    button(ToolButton::btabrir)->setDown(true); // the template menu releases it
     sqlFiles().btabrirClick();
 }
 void TFMain::btExportClick() {}

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "app/commandids.h"
 #include "editor/lastfolder.h"
+#include "results/executecommand.h"
+#include "widgets/kindsource.h"
 
-#include <QHash>
 #include <QStringList>
 #include <QWidget>
+#include <array>
 #include <memory>
 
 class BevelPanel;
 class ClickableLabel;
 class DBNavigator;
 class Database;
+class EditorHost;
 class EditorTabs;
 class ExecuteCommand;
 class FindReplace;
@@ -34,9 +38,41 @@ class StructureView;
 class Transactions;
 class TzmSplitter;
 
+// The main window's components by their design names. The window keeps them
+// to itself; tests reach them through their own probe.
+struct TFMainComponents {
+    QTabWidget* Pages = nullptr;
+    QWidget* Panel3 = nullptr;
+    BevelPanel* LayoutPanel1 = nullptr;
+    QWidget* Panel5 = nullptr;
+    TzmSplitter* zmSplitter1 = nullptr;
+    QWidget* Panel2 = nullptr;
+    DBNavigator* DBNavigator1 = nullptr;
+    ClickableLabel* lbRequest = nullptr;
+    QLabel* lblTimer = nullptr;
+    QComboBox* cmbTableType = nullptr;
+    QToolButton* btExport = nullptr;
+    QTabWidget* Dados = nullptr;
+    QWidget* pgDados = nullptr;
+    QTableView* gd_dados = nullptr;
+    QWidget* pgStru = nullptr;
+    QTableWidget* grdStru = nullptr;
+    QPushButton* btClipboard = nullptr;
+    QPushButton* btOrdena = nullptr;
+    StatusPanelBar* StatusBar1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    QTimer* Timer3 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QMenu* PopupMenu3 = nullptr;
+    QAction* SelecionarTudo1 = nullptr;
+    Database* DBGeral = nullptr;
+};
+
 // The main window. It creates the components, wires every button, key and
 // timer to its handler, and forwards the work to the subsystems.
-class TFMain : public QWidget {
+class TFMain : public QWidget, private TFMainComponents, private KindSource, private ExecutionHost {
     Q_OBJECT
 public:
     // arguments: the command line without the program name.
@@ -89,50 +125,13 @@ public:
     void btOrdenaClick();
     void PopupMenu1Popup();
 
-    // Puts an ImageList entry on a button (the picture swap).
-    void setButtonGlyph(QToolButton* button, int entry);
-
-    // Components by their design names.
-    QToolButton* button(const QString& name) const { return m_buttons.value(name); }
-    QAction* action(const QString& name) const { return m_actions.value(name); }
-    EditorTabs* editorTabs() const { return m_tabs; }
-    // The folder shared by the open, save and export dialogs.
-    LastFolder& lastFolder() { return m_lastFolder; }
-    FindReplace& findReplace();
-    TemplateMenu* templateMenu() const { return m_templates; }
+    // The tool buttons and keyboard commands.
+    QToolButton* button(ToolButton id) const { return m_buttons[std::size_t(id)]; }
+    QAction* action(Command id) const { return m_actions[std::size_t(id)]; }
+    // What other windows need: the status bar panels, the editors.
+    StatusPanelBar& statusPanels() const { return *StatusBar1; }
+    EditorHost& editorHost() const;
     SqlEditor* currentEditor() const;
-    QTabWidget* Pages = nullptr;
-    QWidget* Panel3 = nullptr;
-    BevelPanel* LayoutPanel1 = nullptr;
-    QWidget* Panel5 = nullptr;
-    TzmSplitter* zmSplitter1 = nullptr;
-    QWidget* Panel2 = nullptr;
-    DBNavigator* DBNavigator1 = nullptr;
-    ClickableLabel* lbRequest = nullptr;
-    QLabel* lblTimer = nullptr;
-    QComboBox* cmbTableType = nullptr;
-    QToolButton* btExport = nullptr;
-    QTabWidget* Dados = nullptr;
-    QWidget* pgDados = nullptr;
-    QTableView* gd_dados = nullptr;
-    QWidget* pgStru = nullptr;
-    QTableWidget* grdStru = nullptr;
-    QPushButton* btClipboard = nullptr;
-    QPushButton* btOrdena = nullptr;
-    StatusPanelBar* StatusBar1 = nullptr;
-    QTimer* Timer1 = nullptr;
-    QTimer* Timer2 = nullptr;
-    QTimer* Timer3 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QMenu* PopupMenu2 = nullptr;
-    QMenu* PopupMenu3 = nullptr;
-    QAction* SelecionarTudo1 = nullptr;
-    Database* DBGeral = nullptr;
-    Query* query() const { return m_query; }
-    Transactions& transactions() { return *m_transactions; }
-    ExecuteCommand& executeCommand() { return *m_execute; }
-    ResultGrid* resultGrid() const { return m_resultGrid; }
-    StructureView& structureView() { return *m_structure; }
 
 signals:
     // The window has closed for good (the close was allowed).
@@ -144,6 +143,20 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    friend class TFMainProbe;
+
+    // KindSource: the kind chosen in the login dialog, Oracle before it exists.
+    int databaseKind() const override;
+    // ExecutionHost
+    void connectCommand() override { btConnectionClick(); }
+    void pressTransaction() override;
+    bool liveRequested() const override;
+    void liveNoticeTick() override { Timer1Timer(); }
+    QLabel& timerLabel() override { return *lblTimer; }
+    void setExportEnabled(bool enabled) override;
+    void showResultPage() override;
+
+    FindReplace& findReplace();
     void buildLayout();
     void buildToolbar();
     void buildResultBar();
@@ -152,13 +165,14 @@ private:
     void buildActions();
     void buildMenus();
     void buildTimers();
-    QToolButton* addSpeedButton(const QString& name, int left, const QString& hint, int width = 25);
+    QToolButton* addSpeedButton(ToolButton id, int left, const QString& hint, int width = 25);
+    void keepButton(ToolButton id, QToolButton* button);
     void addSeparator(int left);
     void wire(QToolButton* button, void (TFMain::*handler)());
 
     QStringList m_arguments;
-    QHash<QString, QToolButton*> m_buttons;
-    QHash<QString, QAction*> m_actions;
+    std::array<QToolButton*, toolButtonCount> m_buttons{};
+    std::array<QAction*, commandCount> m_actions{};
     EditorTabs* m_tabs = nullptr;
     TemplateMenu* m_templates = nullptr;
     Query* m_query = nullptr;

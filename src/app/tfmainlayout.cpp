@@ -70,15 +70,19 @@ void TFMain::buildLayout() {
     root->addWidget(StatusBar1);
 }
 
-QToolButton* TFMain::addSpeedButton(const QString& name, int left, const QString& hint, int width) {
+void TFMain::keepButton(ToolButton id, QToolButton* b) {
+    b->setObjectName(QLatin1String(componentName(id)));
+    m_buttons[std::size_t(id)] = b;
+}
+
+QToolButton* TFMain::addSpeedButton(ToolButton id, int left, const QString& hint, int width) {
     auto* b = new QToolButton(LayoutPanel1);
-    b->setObjectName(name);
+    keepButton(id, b);
     b->setToolTip(hint);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
     b->setGeometry(left, 2, width, 24);
     b->setIconSize(QSize(16, 16));
-    m_buttons.insert(name, b);
     return b;
 }
 
@@ -91,45 +95,45 @@ void TFMain::addSeparator(int left) {
 
 void TFMain::buildToolbar() {
     struct ToolButtonDef {
-        const char* name;
+        ToolButton id;
         int left;
         const char* hint;
         void (TFMain::*handler)();
         int width;
     };
     const ToolButtonDef buttons[] = {
-        {"btConnection", 1, "Conectar/Reconectar ao Banco de Dados.(F6)",
+        {ToolButton::btConnection, 1, "Conectar/Reconectar ao Banco de Dados.(F6)",
          &TFMain::btConnectionClick, 25},
-        {"btTransaction", 27, "Transação.(F7)", &TFMain::btTransactionClick, 25},
-        {"btRollback", 53, "Rollback. (Ctrl+R)", &TFMain::btRollbackClick, 25},
-        {"btExec", 81, "Executar. (Ctrl+E)", &TFMain::btExecClick, 25},
-        {"btReqLive", 107,
+        {ToolButton::btTransaction, 27, "Transação.(F7)", &TFMain::btTransactionClick, 25},
+        {ToolButton::btRollback, 53, "Rollback. (Ctrl+R)", &TFMain::btRollbackClick, 25},
+        {ToolButton::btExec, 81, "Executar. (Ctrl+E)", &TFMain::btExecClick, 25},
+        {ToolButton::btReqLive, 107,
          "Permitir manutenção dos dados. Não funciona para Views e seleções com mais de uma "
          "tabela ! (F5)",
          &TFMain::btTransactionClick, 25},
-        {"btNovo", 135, "Nova pasta SQL. (Ctrl+N)", &TFMain::btNovoClick, 25},
-        {"btGrava", 200, "Gravar Query atual. (CTRL+S)", &TFMain::btGravaClick, 26},
-        {"btfechar", 227, "Fechar Guia. (F4)", &TFMain::btfecharClick, 25},
-        {"btselecionartudo", 254, "Selecionar Tudo. (Ctrl+A)", &TFMain::SelecionarTudo1Click, 25},
-        {"btLocalizar", 280, "Localizar. (Ctrl+F)", &TFMain::btLocalizarClick, 25},
-        {"btSubstituir", 306, "Substituir. (Ctrl+U)", &TFMain::btSubstituirClick, 25},
-        {"btcatap", 331, "Gerenciador de Conexões. (Ctrl+T)", &TFMain::btcatapClick, 25},
-        {"btajuda", 356, "Ajuda. (F1)", &TFMain::btajudaClick, 25},
+        {ToolButton::btNovo, 135, "Nova pasta SQL. (Ctrl+N)", &TFMain::btNovoClick, 25},
+        {ToolButton::btGrava, 200, "Gravar Query atual. (CTRL+S)", &TFMain::btGravaClick, 26},
+        {ToolButton::btfechar, 227, "Fechar Guia. (F4)", &TFMain::btfecharClick, 25},
+        {ToolButton::btselecionartudo, 254, "Selecionar Tudo. (Ctrl+A)",
+         &TFMain::SelecionarTudo1Click, 25},
+        {ToolButton::btLocalizar, 280, "Localizar. (Ctrl+F)", &TFMain::btLocalizarClick, 25},
+        {ToolButton::btSubstituir, 306, "Substituir. (Ctrl+U)", &TFMain::btSubstituirClick, 25},
+        {ToolButton::btcatap, 331, "Gerenciador de Conexões. (Ctrl+T)", &TFMain::btcatapClick, 25},
+        {ToolButton::btajuda, 356, "Ajuda. (F1)", &TFMain::btajudaClick, 25},
     };
     for (const ToolButtonDef& s : buttons)
-        wire(addSpeedButton(QLatin1String(s.name), s.left, QString::fromUtf8(s.hint), s.width),
-             s.handler);
+        wire(addSpeedButton(s.id, s.left, QString::fromUtf8(s.hint), s.width), s.handler);
     for (int left : {80, 134, 252, 330})
         addSeparator(left);
-    button(QStringLiteral("btTransaction"))->setCheckable(true);
-    button(QStringLiteral("btReqLive"))->setCheckable(true);
+    button(ToolButton::btTransaction)->setCheckable(true);
+    button(ToolButton::btReqLive)->setCheckable(true);
 
     // The open button sits alone on a small flat tool bar, with a drop-down arrow.
     auto* tbabrir = new QWidget(LayoutPanel1);
     tbabrir->setObjectName(QStringLiteral("tbabrir"));
     tbabrir->setGeometry(162, 1, 37, 27);
     auto* btabrir = new QToolButton(tbabrir);
-    btabrir->setObjectName(QStringLiteral("btabrir"));
+    keepButton(ToolButton::btabrir, btabrir);
     btabrir->setToolTip(QStringLiteral("Abrir Query.(CTRL+O)"));
     btabrir->setAutoRaise(true);
     btabrir->setFocusPolicy(Qt::NoFocus);
@@ -138,7 +142,6 @@ void TFMain::buildToolbar() {
     btabrir->setIconSize(QSize(16, 16));
     btabrir->setIcon(ImageList::abrir().at(0));
     btabrir->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_buttons.insert(QStringLiteral("btabrir"), btabrir);
     wire(btabrir, &TFMain::btabrirClick);
 }
 
@@ -177,14 +180,13 @@ void TFMain::buildResultBar() {
     cmbTableType->installEventFilter(this);
 
     btExport = new QToolButton(Panel2);
-    btExport->setObjectName(QStringLiteral("btExport"));
+    keepButton(ToolButton::btExport, btExport);
     btExport->setToolTip(QStringLiteral("Exportar a seleção atual. (F12)"));
     btExport->setAutoRaise(true);
     btExport->setFocusPolicy(Qt::NoFocus);
     btExport->setGeometry(604, 1, 25, 24);
     btExport->setIconSize(QSize(16, 16));
     btExport->setEnabled(false);
-    m_buttons.insert(QStringLiteral("btExport"), btExport);
     wire(btExport, &TFMain::btExportClick);
 }
 
@@ -273,37 +275,38 @@ void TFMain::buildStatusBar() {
 
 void TFMain::buildActions() {
     struct ActionDef {
-        const char* name;
+        Command id;
         QKeySequence key;
         void (TFMain::*handler)();
     };
     const ActionDef actions[] = {
-        {"Executa", QKeySequence(Qt::CTRL | Qt::Key_E), &TFMain::ExecutaExecute},
-        {"Rollback", QKeySequence(Qt::CTRL | Qt::Key_R), &TFMain::RollbackExecute},
-        {"Novo", QKeySequence(Qt::CTRL | Qt::Key_N), &TFMain::NovoExecute},
-        {"ReqLive", QKeySequence(Qt::Key_F5), &TFMain::ReqLiveExecute},
-        {"Fechar", QKeySequence(Qt::Key_F4), &TFMain::FecharExecute},
-        {"Gravar", QKeySequence(Qt::CTRL | Qt::Key_S), &TFMain::GravarExecute},
-        {"Exportar", QKeySequence(Qt::Key_F12), &TFMain::ExportarExecute},
-        {"Abrir", QKeySequence(Qt::CTRL | Qt::Key_O), &TFMain::AbrirExecute},
-        {"Conectar", QKeySequence(Qt::Key_F6), &TFMain::ConectarExecute},
-        {"Transacao", QKeySequence(Qt::Key_F7), &TFMain::TransacaoExecute},
-        {"SelecionarTudo", QKeySequence(Qt::CTRL | Qt::Key_A), &TFMain::SelecionarTudoExecute},
-        {"Gerenciador", QKeySequence(Qt::CTRL | Qt::Key_T), &TFMain::btcatapClick},
-        {"Localizar", QKeySequence(Qt::CTRL | Qt::Key_F), &TFMain::btLocalizarClick},
-        {"Substiuir", QKeySequence(Qt::CTRL | Qt::Key_U), &TFMain::btSubstituirClick},
-        {"Action1", QKeySequence(Qt::Key_F1), &TFMain::btajudaClick},
+        {Command::Executa, QKeySequence(Qt::CTRL | Qt::Key_E), &TFMain::ExecutaExecute},
+        {Command::Rollback, QKeySequence(Qt::CTRL | Qt::Key_R), &TFMain::RollbackExecute},
+        {Command::Novo, QKeySequence(Qt::CTRL | Qt::Key_N), &TFMain::NovoExecute},
+        {Command::ReqLive, QKeySequence(Qt::Key_F5), &TFMain::ReqLiveExecute},
+        {Command::Fechar, QKeySequence(Qt::Key_F4), &TFMain::FecharExecute},
+        {Command::Gravar, QKeySequence(Qt::CTRL | Qt::Key_S), &TFMain::GravarExecute},
+        {Command::Exportar, QKeySequence(Qt::Key_F12), &TFMain::ExportarExecute},
+        {Command::Abrir, QKeySequence(Qt::CTRL | Qt::Key_O), &TFMain::AbrirExecute},
+        {Command::Conectar, QKeySequence(Qt::Key_F6), &TFMain::ConectarExecute},
+        {Command::Transacao, QKeySequence(Qt::Key_F7), &TFMain::TransacaoExecute},
+        {Command::SelecionarTudo, QKeySequence(Qt::CTRL | Qt::Key_A),
+         &TFMain::SelecionarTudoExecute},
+        {Command::Gerenciador, QKeySequence(Qt::CTRL | Qt::Key_T), &TFMain::btcatapClick},
+        {Command::Localizar, QKeySequence(Qt::CTRL | Qt::Key_F), &TFMain::btLocalizarClick},
+        {Command::Substiuir, QKeySequence(Qt::CTRL | Qt::Key_U), &TFMain::btSubstituirClick},
+        {Command::Action1, QKeySequence(Qt::Key_F1), &TFMain::btajudaClick},
     };
     for (const ActionDef& s : actions) {
         auto* a = new QAction(this);
-        a->setObjectName(QLatin1String(s.name));
+        a->setObjectName(QLatin1String(componentName(s.id)));
         a->setShortcut(s.key);
         a->setShortcutContext(Qt::WindowShortcut);
         const auto handler = s.handler;
         connect(a, &QAction::triggered, this,
                 [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
         addAction(a);
-        m_actions.insert(a->objectName(), a);
+        m_actions[std::size_t(s.id)] = a;
     }
 }
 
@@ -312,7 +315,7 @@ void TFMain::buildMenus() {
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     connect(PopupMenu1, &QMenu::aboutToShow, this,
             [this] { runCommand([this] { PopupMenu1Popup(); }); });
-    QToolButton* btabrir = button(QStringLiteral("btabrir"));
+    QToolButton* btabrir = button(ToolButton::btabrir);
     btabrir->setMenu(PopupMenu1);
     connect(btabrir, &QWidget::customContextMenuRequested, this,
             [this, btabrir](const QPoint& at) { PopupMenu1->popup(btabrir->mapToGlobal(at)); });

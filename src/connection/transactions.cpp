@@ -4,12 +4,14 @@
 #include "engine/query.h"
 #include "platform/errors.h"
 #include "platform/gui/dialogs.h"
+#include "widgets/imagelist.h"
 
 #include <QAbstractButton>
+#include <QTimer>
 
 Transactions::Transactions(Database& database, Query& query, QAbstractButton& btTransaction,
-                           Hooks hooks)
-    : m_db(database), m_query(query), m_button(btTransaction), m_hooks(std::move(hooks)) {}
+                           QTimer& Timer1)
+    : m_db(database), m_query(query), m_button(btTransaction), m_timer1(Timer1) {}
 
 void Transactions::closeResult() {
     m_query.Close();
@@ -18,7 +20,7 @@ void Transactions::closeResult() {
 
 void Transactions::btTransactionClick() {
     const bool wanted = m_button.isChecked();
-    m_hooks.showGlyph(wanted ? 2 : 1);
+    showGlyph(m_button, wanted ? 2 : 1);
     if (!wanted && m_db.InTransaction()) {
         m_db.Commit(); // a failure reaches the error display and ends here
         closeResult();
@@ -30,7 +32,7 @@ void Transactions::btTransactionClick() {
             dialogs().showMessage(QStringLiteral("Problemas na Conexão!"));
         }
     }
-    m_hooks.enableTimer1();
+    m_timer1.start();
 }
 
 void Transactions::btRollbackClick() {
@@ -41,7 +43,7 @@ void Transactions::btRollbackClick() {
         m_button.setChecked(false);
         btTransactionClick();
     }
-    m_hooks.enableTimer1();
+    m_timer1.start();
 }
 
 void Transactions::press() {

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <functional>
-
 class Database;
 class QAbstractButton;
+class QTimer;
 class Query;
 
 // Explicit transactions on the main connection, driven by the down state of
@@ -11,12 +10,8 @@ class Query;
 // the handler brings the engine in line with it.
 class Transactions {
 public:
-    struct Hooks {
-        std::function<void(int)> showGlyph; // image entry on the transaction button
-        std::function<void()> enableTimer1; // re-evaluates the live-result notice
-    };
-
-    Transactions(Database& database, Query& query, QAbstractButton& btTransaction, Hooks hooks);
+    // Timer1 re-evaluates the live-result notice after each change.
+    Transactions(Database& database, Query& query, QAbstractButton& btTransaction, QTimer& Timer1);
 
     void btTransactionClick();
     void btRollbackClick();
@@ -31,5 +26,5 @@ private:
     Database& m_db;
     Query& m_query;
     QAbstractButton& m_button;
-    Hooks m_hooks;
+    QTimer& m_timer1;
 };

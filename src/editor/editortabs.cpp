@@ -2,14 +2,15 @@
 
 #include "editor/saveindicator.h"
 #include "platform/errors.h"
+#include "widgets/imagelist.h"
 #include "widgets/sqleditor.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-EditorTabs::EditorTabs(QTabWidget* pages, QObject* keyHandler, std::function<void(int)> showGlyph,
+EditorTabs::EditorTabs(QTabWidget* pages, QObject* keyHandler, QAbstractButton& btGrava,
                        QObject* parent)
-    : QObject(parent), m_pages(pages), m_keyHandler(keyHandler), m_showGlyph(std::move(showGlyph)) {
+    : QObject(parent), m_pages(pages), m_keyHandler(keyHandler), m_btGrava(btGrava) {
     connect(m_pages, &QTabWidget::currentChanged, this, [this] { PagesChange(); });
 }
 
@@ -80,8 +81,8 @@ void EditorTabs::Timer3Timer() {
         return;
     const auto t = SaveIndicator::tick(m_current->Tag, SaveIndicator::editorIsBlank(*m_current));
     m_current->Tag = t.state;
-    if (t.glyph >= 0 && m_showGlyph)
-        m_showGlyph(t.glyph);
+    if (t.glyph >= 0)
+        showGlyph(m_btGrava, t.glyph);
 }
 
 void EditorTabs::activateNeighbour(bool forward) {

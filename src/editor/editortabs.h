@@ -3,8 +3,8 @@
 #include "widgets/editorhost.h"
 
 #include <QObject>
-#include <functional>
 
+class QAbstractButton;
 class QTabWidget;
 class SqlEditor;
 
@@ -15,8 +15,8 @@ class EditorTabs : public QObject, public EditorHost {
     Q_OBJECT
 public:
     // keyHandler is installed as event filter on every editor (the main
-    // window's key handler); showGlyph puts an image entry on the save button.
-    EditorTabs(QTabWidget* pages, QObject* keyHandler, std::function<void(int)> showGlyph,
+    // window's key handler); the save indicator's pictures go on btGrava.
+    EditorTabs(QTabWidget* pages, QObject* keyHandler, QAbstractButton& btGrava,
                QObject* parent = nullptr);
 
     int counter() const { return m_counter; }
@@ -47,7 +47,7 @@ public:
 private:
     QTabWidget* m_pages;
     QObject* m_keyHandler;
-    std::function<void(int)> m_showGlyph;
+    QAbstractButton& m_btGrava;
     SqlEditor* m_current = nullptr;
     int m_counter = 0;
     bool m_creating = false;

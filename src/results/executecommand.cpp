@@ -6,11 +6,11 @@
 #include "results/casefolding.h"
 #include "results/structureview.h"
 #include "widgets/editorhost.h"
+#include "widgets/kindsource.h"
 #include "widgets/sqleditor.h"
 
 #include <QLabel>
 #include <QRegularExpression>
-#include <QTabWidget>
 #include <QTime>
 
 QString elapsedTimeText(qint64 milliseconds, const QLocale& locale) {
@@ -24,18 +24,19 @@ QString elapsedTimeText(qint64 milliseconds, const QLocale& locale) {
 }
 
 ExecuteCommand::ExecuteCommand(Database& database, Query& query, EditorHost& editors,
-                               StructureView& structure, Controls controls, Hooks hooks)
-    : m_db(database), m_query(query), m_editors(editors), m_structure(structure),
-      m_controls(controls), m_hooks(std::move(hooks)) {}
+                               StructureView& structure, ExecutionHost& host,
+                               const KindSource& kind)
+    : m_db(database), m_query(query), m_editors(editors), m_structure(structure), m_host(host),
+      m_kind(kind) {}
 
 void ExecuteCommand::btExecClick() {
     if (!m_db.Connected())
-        m_hooks.connect(); // an abort ends the command; a cancelled login goes on
+        m_host.connectCommand(); // an abort ends the command; a cancelled login goes on
     const SqlEditor* editor = m_editors.currentEditor();
     if (editor && !Trimming::isBlank(editor->text())) {
         const QString sql = Trimming::trimControl(editor->text());
         m_query.setSQL(sql);
-        m_controls.lblTimer->setVisible(true);
+        m_host.timerLabel().setVisible(true);
         const QDateTime start = m_now();
         if (CaseFolding::isSelect(sql))
             openResult(sql);
@@ -43,20 +44,19 @@ void ExecuteCommand::btExecClick() {
             runStatement();
         showElapsed(start);
         const bool rows = !m_query.IsEmpty();
-        m_controls.cmbTableType->setEnabled(rows);
-        m_controls.btExport->setEnabled(rows);
-        m_hooks.noticeTick();
+        m_host.setExportEnabled(rows);
+        m_host.liveNoticeTick();
     }
     if (m_query.Active())
         m_structure.fill(m_query);
-    m_controls.Dados->setCurrentWidget(m_controls.pgDados);
+    m_host.showResultPage();
 }
 
-void ExecuteCommand::failed() { m_controls.lblTimer->setVisible(false); }
+void ExecuteCommand::failed() { m_host.timerLabel().setVisible(false); }
 
 void ExecuteCommand::runStatement() {
     try {
-        m_hooks.pressTransaction();
+        m_host.pressTransaction();
         m_query.ExecSQL();
     } catch (...) {
         failed();
@@ -66,12 +66,12 @@ void ExecuteCommand::runStatement() {
 
 void ExecuteCommand::openResult(const QString& sql) {
     try {
-        const bool live = m_hooks.liveRequested();
-        m_query.setSQL(live ? CaseFolding::foldLiveQuery(sql, m_hooks.databaseKind()) : sql);
+        const bool live = m_host.liveRequested();
+        m_query.setSQL(live ? CaseFolding::foldLiveQuery(sql, m_kind.databaseKind()) : sql);
         m_query.setRequestLive(live);
         m_query.Open();
         if (live)
-            m_hooks.pressTransaction();
+            m_host.pressTransaction();
         return;
     } catch (...) {
         // Refused live, or failed: once more read-only, with the text it now holds.
@@ -87,6 +87,7 @@ void ExecuteCommand::openResult(const QString& sql) {
 }
 
 void ExecuteCommand::showElapsed(const QDateTime& start) {
-    m_controls.lblTimer->setText(elapsedTimeText(start.msecsTo(m_now())));
-    m_controls.lblTimer->repaint();
+    QLabel& label = m_host.timerLabel();
+    label.setText(elapsedTimeText(start.msecsTo(m_now())));
+    label.repaint();
 }

@@ -7,11 +7,23 @@
 
 class Database;
 class EditorHost;
+class KindSource;
 class QLabel;
-class QTabWidget;
-class QWidget;
 class Query;
 class StructureView;
+
+// What the execute command needs of the main window.
+class ExecutionHost {
+public:
+    virtual ~ExecutionHost() = default;
+    virtual void connectCommand() = 0;               // the connect command (may abort)
+    virtual void pressTransaction() = 0;             // transaction button down, then its handler
+    virtual bool liveRequested() const = 0;          // the live-request toggle is down
+    virtual void liveNoticeTick() = 0;               // the live-result notice's first timer
+    virtual QLabel& timerLabel() = 0;                // lblTimer
+    virtual void setExportEnabled(bool enabled) = 0; // cmbTableType and btExport
+    virtual void showResultPage() = 0;               // the grid's page of Dados
+};
 
 // Elapsed time as the timer label shows it: the locale's long time format
 // on a 24-hour clock (hours, minutes and seconds; no zone).
@@ -22,23 +34,8 @@ QString elapsedTimeText(qint64 milliseconds, const QLocale& locale = QLocale::sy
 // retry) and anything else as a statement inside a transaction.
 class ExecuteCommand {
 public:
-    struct Controls {
-        QLabel* lblTimer;
-        QWidget* cmbTableType;
-        QWidget* btExport;
-        QTabWidget* Dados;
-        QWidget* pgDados;
-    };
-    struct Hooks {
-        std::function<void()> connect;          // the connect command (may abort)
-        std::function<void()> pressTransaction; // transaction button down, then its handler
-        std::function<bool()> liveRequested;    // the live-request toggle is down
-        std::function<int()> databaseKind;
-        std::function<void()> noticeTick; // the live-result notice's first timer
-    };
-
     ExecuteCommand(Database& database, Query& query, EditorHost& editors, StructureView& structure,
-                   Controls controls, Hooks hooks);
+                   ExecutionHost& host, const KindSource& kind);
 
     void btExecClick();
 
@@ -55,7 +52,7 @@ private:
     Query& m_query;
     EditorHost& m_editors;
     StructureView& m_structure;
-    Controls m_controls;
-    Hooks m_hooks;
+    ExecutionHost& m_host;
+    const KindSource& m_kind;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };
 };

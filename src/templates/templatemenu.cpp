@@ -105,7 +105,7 @@ void TemplateMenu::build(QMenu* popup) {
 }
 
 void TemplateMenu::PopupMenu1Popup() {
-    const bool oracleItems = m_context.databaseKind() != kindPostgreSQL;
+    const bool oracleItems = m_context.kind.databaseKind() != kindPostgreSQL;
     for (const TemplateRecord& record : templateCatalogue())
         if (record.offeredFor == KindScope::OracleOutros)
             if (QAction* action = item(record.component))

@@ -6,6 +6,7 @@
 #include "templates/templaterecord.h"
 #include "templates/templatesettings.h"
 #include "widgets/editorhost.h"
+#include "widgets/kindsource.h"
 #include "widgets/sqleditor.h"
 #include "widgets/statuspanels.h"
 
@@ -49,7 +50,7 @@ bool runTemplate(const TemplateRecord& record, const TemplateContext& context) {
     std::optional<int> kind;
     const auto databaseKind = [&] {
         if (!kind)
-            kind = context.databaseKind();
+            kind = context.kind.databaseKind();
         return *kind;
     };
 

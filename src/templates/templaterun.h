@@ -1,8 +1,7 @@
 #pragma once
 
-#include <functional>
-
 class EditorHost;
+class KindSource;
 class StatusPanels;
 struct TemplateRecord;
 
@@ -10,7 +9,7 @@ struct TemplateRecord;
 struct TemplateContext {
     EditorHost& editors;
     const StatusPanels& status; // panel 7 (pnUsuario) holds the logged user
-    std::function<int()> databaseKind;
+    const KindSource& kind;
 };
 
 // The status bar panel the login writes the user name into.

@@ -1,5 +1,7 @@
 #include "widgets/imagelist.h"
 
+#include <QAbstractButton>
+
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -33,4 +35,10 @@ const ImageList& ImageList::abrir() {
 
 QPixmap ImageList::windowIcon(int size) {
     return renderSvg(QStringLiteral(":/glyphs/vantelo.svg"), size);
+}
+
+void showGlyph(QAbstractButton& button, int entry) {
+    button.setIcon(QIcon(ImageList::main().at(entry)));
+    button.setProperty("imageIndex", entry); // which picture is up, for whoever asks
+    button.update();
 }

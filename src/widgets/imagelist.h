@@ -6,6 +6,8 @@
 
 // A list of same-sized pictures addressed by index, drawn from SVG files
 // compiled into the program.
+class QAbstractButton;
+
 class ImageList {
 public:
     // Loads ":/glyphs/<prefix>_NN.svg" for NN from 0 to count-1.
@@ -22,6 +24,10 @@ public:
 private:
     QList<QPixmap> m_images;
 };
+
+// Puts entry of the main image list on a button (the picture swap) and
+// records which picture is up in its "imageIndex" property.
+void showGlyph(QAbstractButton& button, int entry);
 
 // Renders an SVG resource to a transparent pixmap of the given size; an
 // unreadable picture gives a transparent pixmap.

@@ -32,61 +32,61 @@ protected:
         QTest::keyClick(w, Qt::Key(k), m);
         pump();
     }
-    int activeIndex() { return main().Pages->currentIndex(); }
+    int activeIndex() { return ui().Pages->currentIndex(); }
 };
 
 } // namespace
 
 TEST_F(Keys, EveryShortcutIsBoundToItsAction) {
-    const QList<QPair<const char*, QKeySequence>> table = {
-        {"Executa", QKeySequence(Qt::CTRL | Qt::Key_E)},
-        {"Rollback", QKeySequence(Qt::CTRL | Qt::Key_R)},
-        {"Novo", QKeySequence(Qt::CTRL | Qt::Key_N)},
-        {"ReqLive", QKeySequence(Qt::Key_F5)},
-        {"Fechar", QKeySequence(Qt::Key_F4)},
-        {"Gravar", QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {"Exportar", QKeySequence(Qt::Key_F12)},
-        {"Abrir", QKeySequence(Qt::CTRL | Qt::Key_O)},
-        {"Conectar", QKeySequence(Qt::Key_F6)},
-        {"Transacao", QKeySequence(Qt::Key_F7)},
-        {"SelecionarTudo", QKeySequence(Qt::CTRL | Qt::Key_A)},
-        {"Gerenciador", QKeySequence(Qt::CTRL | Qt::Key_T)},
-        {"Localizar", QKeySequence(Qt::CTRL | Qt::Key_F)},
-        {"Substiuir", QKeySequence(Qt::CTRL | Qt::Key_U)},
-        {"Action1", QKeySequence(Qt::Key_F1)}};
-    for (const auto& [name, key] : table) {
-        QAction* a = main().action(QLatin1String(name));
-        ASSERT_NE(a, nullptr) << name;
-        EXPECT_EQ(a->shortcut(), key) << name;
+    const QList<QPair<Command, QKeySequence>> table = {
+        {Command::Executa, QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {Command::Rollback, QKeySequence(Qt::CTRL | Qt::Key_R)},
+        {Command::Novo, QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {Command::ReqLive, QKeySequence(Qt::Key_F5)},
+        {Command::Fechar, QKeySequence(Qt::Key_F4)},
+        {Command::Gravar, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {Command::Exportar, QKeySequence(Qt::Key_F12)},
+        {Command::Abrir, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {Command::Conectar, QKeySequence(Qt::Key_F6)},
+        {Command::Transacao, QKeySequence(Qt::Key_F7)},
+        {Command::SelecionarTudo, QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {Command::Gerenciador, QKeySequence(Qt::CTRL | Qt::Key_T)},
+        {Command::Localizar, QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {Command::Substiuir, QKeySequence(Qt::CTRL | Qt::Key_U)},
+        {Command::Action1, QKeySequence(Qt::Key_F1)}};
+    for (const auto& [id, key] : table) {
+        QAction* a = main().action(id);
+        EXPECT_EQ(a->objectName(), QLatin1String(componentName(id)));
+        EXPECT_EQ(a->shortcut(), key) << componentName(id);
     }
 }
 
 TEST_F(Keys, F5FlipsLiveRequestOnlyWhileAClickAlsoRunsTheTransactionHandler) {
-    QToolButton* live = main().button(QStringLiteral("btReqLive"));
-    main().Timer1->stop();
+    QToolButton* live = main().button(ToolButton::btReqLive);
+    ui().Timer1->stop();
     keyIn(main().currentEditor(), Qt::Key_F5);
     EXPECT_TRUE(live->isChecked());
-    EXPECT_FALSE(main().Timer1->isActive()); // nothing else ran
+    EXPECT_FALSE(ui().Timer1->isActive()); // nothing else ran
     keyIn(main().currentEditor(), Qt::Key_F5);
     EXPECT_FALSE(live->isChecked());
 
     QTest::mouseClick(live, Qt::LeftButton);
     EXPECT_TRUE(live->isChecked());
-    EXPECT_TRUE(main().Timer1->isActive()); // the transaction handler ends by enabling it
-    EXPECT_FALSE(main().button(QStringLiteral("btTransaction"))->isChecked());
+    EXPECT_TRUE(ui().Timer1->isActive()); // the transaction handler ends by enabling it
+    EXPECT_FALSE(main().button(ToolButton::btTransaction)->isChecked());
 }
 
 TEST_F(Keys, F12RunsTheExportCommandWhileTheButtonIsDisabled) {
-    ASSERT_FALSE(main().btExport->isEnabled());
-    QSignalSpy spy(main().action(QStringLiteral("Exportar")), &QAction::triggered);
-    keyIn(main().gd_dados, Qt::Key_F12);
+    ASSERT_FALSE(ui().btExport->isEnabled());
+    QSignalSpy spy(main().action(Command::Exportar), &QAction::triggered);
+    keyIn(ui().gd_dados, Qt::Key_F12);
     EXPECT_EQ(spy.count(), 1);
 }
 
 TEST_F(Keys, ActionKeysWinOverTheEditorsOwnKeys) {
     // Ctrl+N from inside an editor makes a tab, whatever the editor does with it.
     keyIn(main().currentEditor(), Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(main().Pages->count(), 2);
+    EXPECT_EQ(ui().Pages->count(), 2);
     EXPECT_TRUE(main().currentEditor()->toPlainText().isEmpty());
 }
 
@@ -96,7 +96,7 @@ TEST_F(Keys, CtrlTabWrapsForwardAndBackFromAnEditor) {
     keyIn(main().currentEditor(), Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(activeIndex(), 0);
     EXPECT_TRUE(main().currentEditor()->hasFocus());
-    EXPECT_EQ(main().currentEditor(), EditorTabs::editorOf(main().Pages->widget(0)));
+    EXPECT_EQ(main().currentEditor(), EditorTabs::editorOf(ui().Pages->widget(0)));
     keyIn(main().currentEditor(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(activeIndex(), 2);
     keyIn(main().currentEditor(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
@@ -105,10 +105,10 @@ TEST_F(Keys, CtrlTabWrapsForwardAndBackFromAnEditor) {
 
 TEST_F(Keys, CtrlTabFromTheGridMovesToTheNextTabsEditor) {
     main().btNovoClick();
-    main().Pages->setCurrentIndex(0);
-    keyIn(main().gd_dados, Qt::Key_Tab, Qt::ControlModifier);
+    ui().Pages->setCurrentIndex(0);
+    keyIn(ui().gd_dados, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(activeIndex(), 1);
-    SqlEditor* second = EditorTabs::editorOf(main().Pages->widget(1));
+    SqlEditor* second = EditorTabs::editorOf(ui().Pages->widget(1));
     EXPECT_EQ(main().currentEditor(), second);
     EXPECT_TRUE(second->hasFocus());
     EXPECT_EQ(second->Tag, -1);
@@ -117,51 +117,51 @@ TEST_F(Keys, CtrlTabFromTheGridMovesToTheNextTabsEditor) {
     QTest::keyClick(second, Qt::Key_A, Qt::ControlModifier);
     EXPECT_TRUE(second->textCursor().hasSelection());
 
-    keyIn(main().gd_dados, Qt::Key_Tab, Qt::ControlModifier); // wraps to the first
+    keyIn(ui().gd_dados, Qt::Key_Tab, Qt::ControlModifier); // wraps to the first
     EXPECT_EQ(activeIndex(), 0);
-    keyIn(main().cmbTableType, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    keyIn(ui().cmbTableType, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(activeIndex(), 1);
 }
 
 TEST_F(Keys, WithOneTabCtrlTabOnlyFocusesItsEditor) {
-    keyIn(main().gd_dados, Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(main().Pages->count(), 1);
+    keyIn(ui().gd_dados, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(ui().Pages->count(), 1);
     EXPECT_TRUE(main().currentEditor()->hasFocus());
 }
 
 TEST_F(Keys, NoticeBlinksWhileTheResultIsLiveAndAClickStopsIt) {
-    main().Timer1->stop();
+    ui().Timer1->stop();
     main().Timer1Timer();
-    EXPECT_FALSE(main().lbRequest->isVisible());
-    EXPECT_TRUE(main().Timer2->isActive());
-    EXPECT_FALSE(main().Timer1->isActive());
+    EXPECT_FALSE(ui().lbRequest->isVisible());
+    EXPECT_TRUE(ui().Timer2->isActive());
+    EXPECT_FALSE(ui().Timer1->isActive());
 
-    main().query()->setRequestLive(true);
+    probe().query()->setRequestLive(true);
     main().Timer2Timer();
-    EXPECT_TRUE(main().Timer1->isActive());
+    EXPECT_TRUE(ui().Timer1->isActive());
     main().Timer1Timer();
-    EXPECT_TRUE(main().lbRequest->isVisible());
+    EXPECT_TRUE(ui().lbRequest->isVisible());
     main().Timer2Timer();
-    EXPECT_FALSE(main().lbRequest->isVisible());
+    EXPECT_FALSE(ui().lbRequest->isVisible());
     main().Timer1Timer();
 
-    QTest::mouseClick(main().lbRequest, Qt::LeftButton);
-    EXPECT_FALSE(main().Timer1->isActive());
-    EXPECT_FALSE(main().Timer2->isActive());
+    QTest::mouseClick(ui().lbRequest, Qt::LeftButton);
+    EXPECT_FALSE(ui().Timer1->isActive());
+    EXPECT_FALSE(ui().Timer2->isActive());
     pump(50);
-    EXPECT_TRUE(main().lbRequest->isVisible()); // stays until the next command
+    EXPECT_TRUE(ui().lbRequest->isVisible()); // stays until the next command
 }
 
 TEST_F(Keys, NoticeCycleRunsOnTheRealTimers) {
-    main().query()->setRequestLive(true);
-    main().Timer2->stop();
-    main().Timer1->start();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return main().lbRequest->isVisible(); }, 2500));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !main().lbRequest->isVisible(); }, 4500));
+    probe().query()->setRequestLive(true);
+    ui().Timer2->stop();
+    ui().Timer1->start();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ui().lbRequest->isVisible(); }, 2500));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !ui().lbRequest->isVisible(); }, 4500));
 }
 
 TEST_F(Keys, SessionManagerOpensByKeyEvenWhileItsButtonIsHidden) {
-    main().button(QStringLiteral("btcatap"))->hide();
+    main().button(ToolButton::btcatap)->hide();
     dlg().run([](QDialog& d) {
         EXPECT_EQ(frmlogGerenciador, static_cast<void*>(&d));
         return int(QDialog::Rejected);

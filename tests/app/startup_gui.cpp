@@ -27,7 +27,7 @@ protected:
         f.write(bytes);
         return path;
     }
-    QString firstCaption() { return main().Pages->tabText(0); }
+    QString firstCaption() { return ui().Pages->tabText(0); }
 };
 
 } // namespace
@@ -35,24 +35,24 @@ protected:
 TEST_F(StartUp, WithoutArgumentsOneEmptyTabAndOnlyLabelsInTheStatusBar) {
     startWith({});
     EXPECT_EQ(main().windowTitle(), QStringLiteral("Zelmar Vantelo"));
-    ASSERT_EQ(main().Pages->count(), 1);
+    ASSERT_EQ(ui().Pages->count(), 1);
     EXPECT_EQ(firstCaption(), QStringLiteral("SQL_1"));
-    EXPECT_EQ(main().Pages->widget(0)->objectName(), QStringLiteral("SQL_1"));
+    EXPECT_EQ(ui().Pages->widget(0)->objectName(), QStringLiteral("SQL_1"));
     ASSERT_NE(main().currentEditor(), nullptr);
     EXPECT_TRUE(main().currentEditor()->text().isEmpty());
     EXPECT_TRUE(main().currentEditor()->hasFocus());
-    EXPECT_TRUE(main().Timer3->isActive());
-    EXPECT_TRUE(main().Timer1->isActive());
-    EXPECT_FALSE(main().Timer2->isActive());
+    EXPECT_TRUE(ui().Timer3->isActive());
+    EXPECT_TRUE(ui().Timer1->isActive());
+    EXPECT_FALSE(ui().Timer2->isActive());
 
     const QStringList texts = {
         QStringLiteral("Data/Hora:"), QString(), QStringLiteral("Banco:"),   QString(),
         QStringLiteral("Servidor:"),  QString(), QStringLiteral("Usuário:"), QString()};
-    ASSERT_EQ(main().StatusBar1->panelCount(), 8);
+    ASSERT_EQ(ui().StatusBar1->panelCount(), 8);
     for (int i : {0, 2, 3, 4, 5, 6, 7})
-        EXPECT_EQ(main().StatusBar1->panelText(i), texts[i]) << "panel " << i;
-    EXPECT_FALSE(main().StatusBar1->panelText(1).isEmpty()); // the date and time
-    EXPECT_EQ(main().StatusBar1->panel(7)->toolTip(), QStringLiteral("Usuário Logado"));
+        EXPECT_EQ(ui().StatusBar1->panelText(i), texts[i]) << "panel " << i;
+    EXPECT_FALSE(ui().StatusBar1->panelText(1).isEmpty()); // the date and time
+    EXPECT_EQ(ui().StatusBar1->panel(7)->toolTip(), QStringLiteral("Usuário Logado"));
     EXPECT_TRUE(dlg().asked().isEmpty());
 }
 
@@ -62,7 +62,7 @@ TEST_F(StartUp, OneFileArgumentLoadsTheFileAndCaptionsTheTabWithTheJoinedName) {
     EXPECT_EQ(firstCaption(), path + QLatin1Char(' '));
     EXPECT_EQ(main().currentEditor()->text(), QStringLiteral("select *\r\nfrom zm_cli\r\n"));
     EXPECT_FALSE(main().currentEditor()->isModified());
-    EXPECT_EQ(main().Pages->widget(0)->objectName(), QStringLiteral("SQL_1"));
+    EXPECT_EQ(ui().Pages->widget(0)->objectName(), QStringLiteral("SQL_1"));
 }
 
 TEST_F(StartUp, AnUnquotedPathWithBlanksIsJoinedFromItsArguments) {
@@ -104,7 +104,7 @@ TEST_F(StartUp, ToolbarButtonsShowPicturesTipsAndNoCaptions) {
         {"btajuda", 356, 16, "Ajuda. (F1)"},
     };
     for (const auto& b : buttons) {
-        QToolButton* button = main().button(QLatin1String(b.name));
+        auto* button = main().findChild<QToolButton*>(QLatin1String(b.name));
         ASSERT_NE(button, nullptr) << b.name;
         EXPECT_EQ(button->x(), b.left) << b.name;
         EXPECT_EQ(button->height(), 24) << b.name;
@@ -112,34 +112,34 @@ TEST_F(StartUp, ToolbarButtonsShowPicturesTipsAndNoCaptions) {
         EXPECT_EQ(button->toolTip(), QString::fromUtf8(b.tip)) << b.name;
         EXPECT_TRUE(button->text().isEmpty()) << b.name;
     }
-    EXPECT_EQ(main().button(QStringLiteral("btGrava"))->width(), 26);
-    EXPECT_FALSE(main().button(QStringLiteral("btTransaction"))->isChecked());
-    EXPECT_EQ(main().button(QStringLiteral("btabrir"))->toolTip(),
+    EXPECT_EQ(main().button(ToolButton::btGrava)->width(), 26);
+    EXPECT_FALSE(main().button(ToolButton::btTransaction)->isChecked());
+    EXPECT_EQ(main().button(ToolButton::btabrir)->toolTip(),
               QStringLiteral("Abrir Query.(CTRL+O)"));
-    EXPECT_EQ(main().button(QStringLiteral("btabrir"))->popupMode(), QToolButton::MenuButtonPopup);
-    EXPECT_FALSE(main().btExport->isEnabled());
-    EXPECT_EQ(main().btExport->property("imageIndex").toInt(), 10);
+    EXPECT_EQ(main().button(ToolButton::btabrir)->popupMode(), QToolButton::MenuButtonPopup);
+    EXPECT_FALSE(ui().btExport->isEnabled());
+    EXPECT_EQ(ui().btExport->property("imageIndex").toInt(), 10);
 }
 
 TEST_F(StartUp, LayoutTopToBottomAtTheDesignSizes) {
     startWith({});
-    EXPECT_EQ(main().Panel3->height(), 199);
-    EXPECT_EQ(main().LayoutPanel1->height(), 29);
-    EXPECT_EQ(main().Panel5->height(), 6);
-    EXPECT_EQ(main().Panel2->height(), 26);
-    EXPECT_EQ(main().StatusBar1->height(), 20);
-    EXPECT_LT(main().Panel3->y(), main().Panel2->y());
-    EXPECT_LT(main().Panel2->y(), main().Dados->y());
-    EXPECT_LT(main().Dados->y(), main().StatusBar1->y());
-    EXPECT_EQ(main().Dados->currentWidget(), main().pgDados);
-    EXPECT_EQ(main().Dados->tabText(0), QStringLiteral("Dados"));
-    EXPECT_EQ(main().Dados->tabText(1), QStringLiteral("Estrutura"));
-    EXPECT_EQ(main().lbRequest->x(), 334);
-    EXPECT_FALSE(main().lbRequest->isVisible());
-    EXPECT_EQ(main().lblTimer->text(), QStringLiteral("Timer"));
-    EXPECT_FALSE(main().lblTimer->isVisible());
+    EXPECT_EQ(ui().Panel3->height(), 199);
+    EXPECT_EQ(ui().LayoutPanel1->height(), 29);
+    EXPECT_EQ(ui().Panel5->height(), 6);
+    EXPECT_EQ(ui().Panel2->height(), 26);
+    EXPECT_EQ(ui().StatusBar1->height(), 20);
+    EXPECT_LT(ui().Panel3->y(), ui().Panel2->y());
+    EXPECT_LT(ui().Panel2->y(), ui().Dados->y());
+    EXPECT_LT(ui().Dados->y(), ui().StatusBar1->y());
+    EXPECT_EQ(ui().Dados->currentWidget(), ui().pgDados);
+    EXPECT_EQ(ui().Dados->tabText(0), QStringLiteral("Dados"));
+    EXPECT_EQ(ui().Dados->tabText(1), QStringLiteral("Estrutura"));
+    EXPECT_EQ(ui().lbRequest->x(), 334);
+    EXPECT_FALSE(ui().lbRequest->isVisible());
+    EXPECT_EQ(ui().lblTimer->text(), QStringLiteral("Timer"));
+    EXPECT_FALSE(ui().lblTimer->isVisible());
 
-    DBNavigator* nav = main().DBNavigator1;
+    DBNavigator* nav = ui().DBNavigator1;
     EXPECT_EQ(nav->width(), 325);
     EXPECT_EQ(nav->button(DBNavigator::nbPriorPage)->toolTip(),
               QStringLiteral("Move backward 10 records"));

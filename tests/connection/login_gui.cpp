@@ -75,7 +75,7 @@ protected:
         QTest::keyClicks(w, text);
     }
     static void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
-    QString panel(int i) { return main().StatusBar1->panelText(i); }
+    QString panel(int i) { return ui().StatusBar1->panelText(i); }
 };
 
 } // namespace
@@ -96,8 +96,8 @@ TEST_F(Login, FirstRunOpensOnOracleAndCancelWritesTheFourKeysInOrder) {
     });
     EXPECT_EQ(ini(),
               QByteArray("[Qelvo]\r\nSERVER=\r\nALIAS=ORA_NOVO\r\nTIPOBANCO=ORACLE\r\nUSER=\r\n"));
-    EXPECT_FALSE(main().DBGeral->Connected());
-    EXPECT_EQ(main().DBGeral->AliasName(), QStringLiteral("ZELMAR")); // untouched by a cancel
+    EXPECT_FALSE(ui().DBGeral->Connected());
+    EXPECT_EQ(ui().DBGeral->AliasName(), QStringLiteral("ZELMAR")); // untouched by a cancel
     EXPECT_TRUE(dlg().messages().isEmpty());
 }
 
@@ -118,8 +118,8 @@ TEST_F(Login, DiscoveryFillsTheListsInEngineOrderAndTheLastOracleAliasWins) {
         l.btnOK->click();
     });
     EXPECT_FALSE(ok);
-    EXPECT_EQ(main().DBGeral->AliasName(), QStringLiteral("ORA_NOVO"));
-    EXPECT_EQ(main().DBGeral->Params(),
+    EXPECT_EQ(ui().DBGeral->AliasName(), QStringLiteral("ORA_NOVO"));
+    EXPECT_EQ(ui().DBGeral->Params(),
               (QStringList{"SERVER NAME=TNS01", "USER NAME=ANA", "PASSWORD=segredo"}));
     ASSERT_EQ(dlg().messages().size(), 1);
     EXPECT_TRUE(
@@ -141,8 +141,8 @@ TEST_F(Login, SavedPostgreSQLKindIsRestoredAndHidesTheManagerButton) {
         EXPECT_EQ(l.DBServidorPostgreSQL->text(), QStringLiteral("LOJA"));
         EXPECT_EQ(l.edtusuario->text(), QStringLiteral("ANA"));
         EXPECT_EQ(l.focusWidget(), l.edtsenha); // server and user are filled
-        EXPECT_TRUE(main().button(QStringLiteral("btcatap"))->isHidden());
-        EXPECT_FALSE(main().button(QStringLiteral("btcatap"))->isEnabled());
+        EXPECT_TRUE(main().button(ToolButton::btcatap)->isHidden());
+        EXPECT_FALSE(main().button(ToolButton::btcatap)->isEnabled());
         l.btnCancel->click();
     });
 }
@@ -170,9 +170,9 @@ TEST_F(Login, OutrosConnectsToDemoAndStoresTheDriverNameAsAlias) {
         type(l.edtusuario, QStringLiteral("suporte"));
         l.btnOK->click();
     });
-    EXPECT_TRUE(main().DBGeral->Connected());
-    EXPECT_EQ(main().DBGeral->AliasName(), QStringLiteral("DEMO"));
-    EXPECT_EQ(main().DBGeral->Params(), (QStringList{"USER NAME=SUPORTE", "PASSWORD="}));
+    EXPECT_TRUE(ui().DBGeral->Connected());
+    EXPECT_EQ(ui().DBGeral->AliasName(), QStringLiteral("DEMO"));
+    EXPECT_EQ(ui().DBGeral->Params(), (QStringList{"USER NAME=SUPORTE", "PASSWORD="}));
     EXPECT_EQ(login().AliasOutros, QStringLiteral("SQLITE"));
     EXPECT_EQ(
         ini(),
@@ -181,18 +181,18 @@ TEST_F(Login, OutrosConnectsToDemoAndStoresTheDriverNameAsAlias) {
     EXPECT_EQ(panel(3), QStringLiteral("OUTROS"));
     EXPECT_EQ(panel(5), QStringLiteral("DEMO"));
     EXPECT_EQ(panel(7), QStringLiteral("SUPORTE"));
-    EXPECT_TRUE(main().button(QStringLiteral("btcatap"))->isHidden());
+    EXPECT_TRUE(main().button(ToolButton::btcatap)->isHidden());
 
     // Cancel on a connected program closes the connection.
     connect([](Tfrmlogin& l) { l.btnCancel->click(); });
-    EXPECT_FALSE(main().DBGeral->Connected());
-    EXPECT_EQ(main().DBGeral->AliasName(), QStringLiteral("DEMO"));
+    EXPECT_FALSE(ui().DBGeral->Connected());
+    EXPECT_EQ(ui().DBGeral->AliasName(), QStringLiteral("DEMO"));
 }
 
 TEST_F(Login, OutrosWithANameThatIsNoAlias) {
     start();
     login().setDatabaseKind(2);
-    main().StatusBar1->setPanelText(3, QStringLiteral("ANTES"));
+    ui().StatusBar1->setPanelText(3, QStringLiteral("ANTES"));
     const bool ok = connect([](Tfrmlogin& l) {
         l.DBServidorOutros->setText(QStringLiteral("NADA"));
         l.btnOK->click();
@@ -207,8 +207,8 @@ TEST_F(Login, OutrosWithANameThatIsNoAlias) {
     EXPECT_TRUE(
         shown[2].text.startsWith(QStringLiteral("Não foi possível Fazer a Conexão. Erro: ")));
     EXPECT_EQ(panel(3), QStringLiteral("ANTES"));
-    EXPECT_EQ(main().DBGeral->AliasName(), QStringLiteral("NADA"));
-    EXPECT_FALSE(main().DBGeral->Connected());
+    EXPECT_EQ(ui().DBGeral->AliasName(), QStringLiteral("NADA"));
+    EXPECT_FALSE(ui().DBGeral->Connected());
 }
 
 TEST_F(Login, EnterWalksTheFieldsThenConfirmsFromAnyFieldOnTheSecondConnect) {
@@ -234,7 +234,7 @@ TEST_F(Login, EnterWalksTheFieldsThenConfirmsFromAnyFieldOnTheSecondConnect) {
         enter(l.edtsenha);
         EXPECT_TRUE(l.isHidden());
     });
-    EXPECT_TRUE(main().DBGeral->Connected());
+    EXPECT_TRUE(ui().DBGeral->Connected());
 
     connect([](Tfrmlogin& l) {
         EXPECT_EQ(l.edtsenha->text(), QStringLiteral("x")); // kept in memory
@@ -244,7 +244,7 @@ TEST_F(Login, EnterWalksTheFieldsThenConfirmsFromAnyFieldOnTheSecondConnect) {
         EXPECT_TRUE(l.isHidden());
         EXPECT_EQ(l.result(), QDialog::Accepted);
     });
-    EXPECT_TRUE(main().DBGeral->Connected());
+    EXPECT_TRUE(ui().DBGeral->Connected());
     EXPECT_FALSE(ini().contains("PASSWORD"));
     EXPECT_FALSE(ini().contains("\r\nx"));
 }

@@ -48,21 +48,21 @@ protected:
     }
     // Connects the main connection straight, as a confirmed login leaves it.
     void connectDirect() {
-        main().DBGeral->setAliasName(QStringLiteral("PGTESTE"));
-        main().DBGeral->setParams(
+        ui().DBGeral->setAliasName(QStringLiteral("PGTESTE"));
+        ui().DBGeral->setParams(
             {QStringLiteral("USER NAME=") + role, QStringLiteral("PASSWORD=Senha-") + suffix});
-        main().DBGeral->setConnected(true);
+        ui().DBGeral->setConnected(true);
     }
     int rowsSeenByOthers() {
         return admin->exec(QStringLiteral("select count(*) from %1").arg(table)).toInt();
     }
     void exec(const QString& sql) {
-        main().query()->setSQL(sql);
-        main().query()->ExecSQL();
+        probe().query()->setSQL(sql);
+        probe().query()->ExecSQL();
     }
-    QToolButton* padlock() { return main().button(QStringLiteral("btTransaction")); }
+    QToolButton* padlock() { return main().button(ToolButton::btTransaction); }
     int picture() { return padlock()->property("imageIndex").toInt(); }
-    bool inTransaction() { return main().DBGeral->InTransaction(); }
+    bool inTransaction() { return ui().DBGeral->InTransaction(); }
     void click(QToolButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
     QString suffix, role, table;
@@ -88,12 +88,12 @@ TEST_F(PgMain, WrongPasswordShowsTheServersMessageAfterTheStatusBarChanged) {
     EXPECT_TRUE(shown.contains(QStringLiteral("password authentication failed")))
         << shown.toStdString();
     EXPECT_FALSE(shown.contains(QStringLiteral("errada-123")));
-    EXPECT_EQ(main().StatusBar1->panelText(3), QStringLiteral("POSTGRESQL"));
-    EXPECT_EQ(main().StatusBar1->panelText(5), QStringLiteral("pgteste"));
-    EXPECT_EQ(main().StatusBar1->panelText(7), role);
-    EXPECT_FALSE(main().DBGeral->Connected());
-    EXPECT_EQ(main().DBGeral->AliasName(), QStringLiteral("PGTESTE"));
-    EXPECT_EQ(main().DBGeral->Params().first(), QStringLiteral("SERVER NAME=pgteste"));
+    EXPECT_EQ(ui().StatusBar1->panelText(3), QStringLiteral("POSTGRESQL"));
+    EXPECT_EQ(ui().StatusBar1->panelText(5), QStringLiteral("pgteste"));
+    EXPECT_EQ(ui().StatusBar1->panelText(7), role);
+    EXPECT_FALSE(ui().DBGeral->Connected());
+    EXPECT_EQ(ui().DBGeral->AliasName(), QStringLiteral("PGTESTE"));
+    EXPECT_EQ(ui().DBGeral->Params().first(), QStringLiteral("SERVER NAME=pgteste"));
 
     // The right password on the same dialog connects.
     dlg().run([this](QDialog& d) {
@@ -104,7 +104,7 @@ TEST_F(PgMain, WrongPasswordShowsTheServersMessageAfterTheStatusBarChanged) {
         return d.result();
     });
     EXPECT_TRUE(runCommand([this] { main().btConnectionClick(); }));
-    EXPECT_TRUE(main().DBGeral->Connected());
+    EXPECT_TRUE(ui().DBGeral->Connected());
 }
 
 TEST_F(PgMain, ThePadlockBringsTheEngineInLineWithIt) {
@@ -120,17 +120,17 @@ TEST_F(PgMain, ThePadlockBringsTheEngineInLineWithIt) {
     main().btTransactionClick();
     EXPECT_TRUE(inTransaction());
     // down, open -> up, committed, result closed, live flag cleared
-    main().query()->setSQL(QStringLiteral("select * from %1").arg(table));
-    main().query()->Open();
-    main().query()->setRequestLive(true);
-    main().Timer1->stop();
+    probe().query()->setSQL(QStringLiteral("select * from %1").arg(table));
+    probe().query()->Open();
+    probe().query()->setRequestLive(true);
+    ui().Timer1->stop();
     click(padlock());
     EXPECT_FALSE(inTransaction());
     EXPECT_EQ(rowsSeenByOthers(), 1);
-    EXPECT_FALSE(main().query()->Active());
-    EXPECT_FALSE(main().query()->RequestLive());
+    EXPECT_FALSE(probe().query()->Active());
+    EXPECT_FALSE(probe().query()->RequestLive());
     EXPECT_EQ(picture(), 1);
-    EXPECT_TRUE(main().Timer1->isActive());
+    EXPECT_TRUE(ui().Timer1->isActive());
     // up, none -> nothing
     main().btTransactionClick();
     EXPECT_FALSE(inTransaction());
@@ -153,34 +153,34 @@ TEST_F(PgMain, StartingWhileDisconnectedSaysSoAndLeavesTheButtonDown) {
     EXPECT_EQ(picture(), 2);
     // After a connect, a click on the live-request button starts the missing transaction.
     connectDirect();
-    click(main().button(QStringLiteral("btReqLive")));
+    click(main().button(ToolButton::btReqLive));
     EXPECT_TRUE(inTransaction());
 }
 
 TEST_F(PgMain, RollbackUndoesClosesTheResultAndRaisesThePadlock) {
     connectDirect();
-    main().transactions().press();
+    probe().transactions().press();
     exec(QStringLiteral("insert into %1 values (2, 'dois')").arg(table));
-    main().query()->setSQL(QStringLiteral("select * from %1").arg(table));
-    main().query()->setRequestLive(true);
-    main().query()->Open();
-    main().Timer1->stop();
-    main().Timer2->stop();
+    probe().query()->setSQL(QStringLiteral("select * from %1").arg(table));
+    probe().query()->setRequestLive(true);
+    probe().query()->Open();
+    ui().Timer1->stop();
+    ui().Timer2->stop();
     QTest::keyClick(main().currentEditor(), Qt::Key_R, Qt::ControlModifier);
     EXPECT_FALSE(inTransaction());
     EXPECT_FALSE(padlock()->isChecked());
     EXPECT_EQ(picture(), 1);
-    EXPECT_FALSE(main().query()->Active());
-    EXPECT_FALSE(main().query()->RequestLive());
-    EXPECT_TRUE(main().Timer1->isActive());
+    EXPECT_FALSE(probe().query()->Active());
+    EXPECT_FALSE(probe().query()->RequestLive());
+    EXPECT_TRUE(ui().Timer1->isActive());
     admin->exec(QStringLiteral("select 1")); // the admin sees the table unchanged
     EXPECT_EQ(rowsSeenByOthers(), 0);
 
     // Without a transaction only the result closes.
-    main().query()->setSQL(QStringLiteral("select * from %1").arg(table));
-    main().query()->Open();
-    QTest::mouseClick(main().button(QStringLiteral("btRollback")), Qt::LeftButton);
-    EXPECT_FALSE(main().query()->Active());
+    probe().query()->setSQL(QStringLiteral("select * from %1").arg(table));
+    probe().query()->Open();
+    QTest::mouseClick(main().button(ToolButton::btRollback), Qt::LeftButton);
+    EXPECT_FALSE(probe().query()->Active());
     EXPECT_FALSE(inTransaction());
     EXPECT_TRUE(dlg().messages().isEmpty());
 }
@@ -189,7 +189,7 @@ TEST_F(PgMain, ClosingWithAnOpenTransactionAsksAndFollowsTheAnswer) {
     connectDirect();
     const QString question = QStringLiteral("Há transação ativa, deseja efetuar o Commit ?");
 
-    main().transactions().press();
+    probe().transactions().press();
     exec(QStringLiteral("insert into %1 values (3, 'tres')").arg(table));
     dlg().answer(mrCancel);
     EXPECT_FALSE(main().close());
@@ -209,7 +209,7 @@ TEST_F(PgMain, ClosingWithAnOpenTransactionAsksAndFollowsTheAnswer) {
 
 TEST_F(PgMain, ClosingAndAnsweringYesCommits) {
     connectDirect();
-    main().transactions().press();
+    probe().transactions().press();
     exec(QStringLiteral("insert into %1 values (4, 'quatro')").arg(table));
     dlg().answer(mrYes);
     EXPECT_TRUE(main().close());
@@ -222,7 +222,7 @@ TEST_F(PgMain, ACommitThatFailsAtCloseRollsBackShowsTheMessageAndStillCloses) {
     admin->exec(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT nome_unico UNIQUE (nome) "
                                "DEFERRABLE INITIALLY DEFERRED")
                     .arg(table));
-    main().transactions().press();
+    probe().transactions().press();
     exec(QStringLiteral("insert into %1 values (5, 'igual'), (6, 'igual')").arg(table));
     dlg().answer(mrYes);
     EXPECT_TRUE(main().close());

@@ -23,13 +23,13 @@ protected:
     }
     QStringList captions() {
         QStringList out;
-        for (int i = 0; i < main().Pages->count(); ++i)
-            out << main().Pages->tabText(i);
+        for (int i = 0; i < ui().Pages->count(); ++i)
+            out << ui().Pages->tabText(i);
         return out;
     }
-    QString active() { return main().Pages->tabText(main().Pages->currentIndex()); }
-    SqlEditor* editorAt(int i) { return EditorTabs::editorOf(main().Pages->widget(i)); }
-    int glyph() { return main().button(QStringLiteral("btGrava"))->property("imageIndex").toInt(); }
+    QString active() { return ui().Pages->tabText(ui().Pages->currentIndex()); }
+    SqlEditor* editorAt(int i) { return EditorTabs::editorOf(ui().Pages->widget(i)); }
+    int glyph() { return main().button(ToolButton::btGrava)->property("imageIndex").toInt(); }
     void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), m);
         pump();
@@ -43,7 +43,7 @@ TEST_F(Tabs, GeneratedNamesNeverRepeatAndNewTabsGoLast) {
     main().btNovoClick();
     EXPECT_EQ(captions(), (QStringList{"SQL_1", "SQL_2", "SQL_3"}));
     main().btfecharClick(); // SQL_3
-    main().Pages->setCurrentIndex(0);
+    ui().Pages->setCurrentIndex(0);
     key(Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(captions(), (QStringList{"SQL_1", "SQL_2", "SQL_4"}));
     EXPECT_EQ(active(), QStringLiteral("SQL_4"));
@@ -54,9 +54,9 @@ TEST_F(Tabs, GeneratedNamesNeverRepeatAndNewTabsGoLast) {
 
 TEST_F(Tabs, TheOnlyTabCannotBeClosedByButtonKeyOrMenu) {
     main().currentEditor()->setPlainText(QStringLiteral("select 1"));
-    QTest::mouseClick(main().button(QStringLiteral("btfechar")), Qt::LeftButton);
+    QTest::mouseClick(main().button(ToolButton::btfechar), Qt::LeftButton);
     key(Qt::Key_F4);
-    main().PopupMenu3->findChild<QAction*>(QStringLiteral("FecharGuia1"))->trigger();
+    ui().PopupMenu3->findChild<QAction*>(QStringLiteral("FecharGuia1"))->trigger();
     pump();
     EXPECT_EQ(captions(), QStringList{"SQL_1"});
     EXPECT_EQ(main().currentEditor()->text(), QStringLiteral("select 1"));
@@ -67,7 +67,7 @@ TEST_F(Tabs, ClosingPicksTheRightNeighbourOrTheLeftOneForTheLastTab) {
     main().btNovoClick();
     main().btNovoClick();
     main().btNovoClick(); // SQL_1..SQL_4
-    main().Pages->setCurrentIndex(1);
+    ui().Pages->setCurrentIndex(1);
     editorAt(1)->setPlainText(QStringLiteral("modified, discarded without a question"));
     key(Qt::Key_F4);
     EXPECT_EQ(captions(), (QStringList{"SQL_1", "SQL_3", "SQL_4"}));
@@ -75,8 +75,8 @@ TEST_F(Tabs, ClosingPicksTheRightNeighbourOrTheLeftOneForTheLastTab) {
     EXPECT_EQ(main().currentEditor(), editorAt(1));
     EXPECT_TRUE(editorAt(1)->hasFocus());
 
-    main().Pages->setCurrentIndex(2);
-    QTest::mouseClick(main().button(QStringLiteral("btfechar")), Qt::LeftButton);
+    ui().Pages->setCurrentIndex(2);
+    QTest::mouseClick(main().button(ToolButton::btfechar), Qt::LeftButton);
     EXPECT_EQ(captions(), (QStringList{"SQL_1", "SQL_3"}));
     EXPECT_EQ(active(), QStringLiteral("SQL_3"));
     EXPECT_EQ(main().currentEditor(), editorAt(1));
@@ -87,14 +87,14 @@ TEST_F(Tabs, ClosingPicksTheRightNeighbourOrTheLeftOneForTheLastTab) {
 TEST_F(Tabs, ClickingATabMovesTheCurrentEditor) {
     main().btNovoClick();
     editorAt(0)->Tag = 2;
-    QTabBar* bar = main().Pages->tabBar();
+    QTabBar* bar = ui().Pages->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
     EXPECT_EQ(main().currentEditor(), editorAt(0));
     EXPECT_EQ(editorAt(0)->Tag, -1);
 }
 
 TEST_F(Tabs, SaveIndicatorFollowsTheCurrentEditor) {
-    main().Timer3->stop(); // ticks driven by the test
+    ui().Timer3->stop(); // ticks driven by the test
     auto tick = [this] { main().Timer3Timer(); };
     SqlEditor* e = main().currentEditor();
     tick();
@@ -118,7 +118,7 @@ TEST_F(Tabs, SaveIndicatorFollowsTheCurrentEditor) {
     e->setPlainText(QStringLiteral("select 1"));
     main().btNovoClick();
     tick();
-    main().Pages->setCurrentIndex(0);
+    ui().Pages->setCurrentIndex(0);
     tick();
     EXPECT_EQ(glyph(), 7);
     tick();
@@ -136,25 +136,25 @@ TEST_F(Tabs, TypingIsSeenByTheRunningTimerWithinATick) {
 
 TEST_F(Tabs, SelectAllSelectsTheCurrentEditorAndLeavesTheFocus) {
     main().currentEditor()->setPlainText(QStringLiteral("select *\nfrom zm_cli"));
-    main().gd_dados->setFocus();
+    ui().gd_dados->setFocus();
     pump();
     key(Qt::Key_A, Qt::ControlModifier);
-    EXPECT_TRUE(main().gd_dados->hasFocus());
+    EXPECT_TRUE(ui().gd_dados->hasFocus());
     EXPECT_EQ(main().currentEditor()->textCursor().selectedText().size(), 20);
 
     main().currentEditor()->moveCursor(QTextCursor::End);
-    QTest::mouseClick(main().button(QStringLiteral("btselecionartudo")), Qt::LeftButton);
+    QTest::mouseClick(main().button(ToolButton::btselecionartudo), Qt::LeftButton);
     EXPECT_TRUE(main().currentEditor()->textCursor().hasSelection());
 }
 
 TEST_F(Tabs, TabMenuRepeatsCloseAndNew) {
-    QAction* nova = main().PopupMenu3->findChild<QAction*>(QStringLiteral("NovaGuia1"));
+    QAction* nova = ui().PopupMenu3->findChild<QAction*>(QStringLiteral("NovaGuia1"));
     ASSERT_NE(nova, nullptr);
     EXPECT_EQ(nova->text(), QStringLiteral("&Nova Guia"));
     EXPECT_EQ(nova->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
     nova->trigger();
     EXPECT_EQ(captions(), (QStringList{"SQL_1", "SQL_2"}));
-    QAction* fechar = main().PopupMenu3->findChild<QAction*>(QStringLiteral("FecharGuia1"));
+    QAction* fechar = ui().PopupMenu3->findChild<QAction*>(QStringLiteral("FecharGuia1"));
     EXPECT_EQ(fechar->text(), QStringLiteral("&Fechar Guia"));
     fechar->trigger();
     EXPECT_EQ(captions(), QStringList{"SQL_1"});

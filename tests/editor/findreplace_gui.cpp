@@ -25,14 +25,14 @@ protected:
         startWith({});
     }
     SqlEditor& editor() { return *main().currentEditor(); }
-    FindReplace& fr() { return main().findReplace(); }
+    FindReplace& fr() { return probe().findReplace(); }
 
     FindReplaceDialog* openFind() {
-        main().button(QStringLiteral("btLocalizar"))->click();
+        main().button(ToolButton::btLocalizar)->click();
         return fr().FDLocalizar();
     }
     FindReplaceDialog* openReplace() {
-        main().button(QStringLiteral("btSubstituir"))->click();
+        main().button(ToolButton::btSubstituir)->click();
         return fr().RDSubstituir();
     }
     static void fill(FindReplaceDialog* d, const QString& find, bool matchCase = false,
@@ -133,7 +133,7 @@ TEST_F(FindReplaceTest, TheToolbarButtonOrCtrlFSendsTheNextSearchBackToTheTop) {
     EXPECT_EQ(selectionStart(), 0);
 
     press(d, "findNext");
-    main().action(QStringLiteral("Localizar"))->trigger();
+    main().action(Command::Localizar)->trigger();
     press(d, "findNext");
     EXPECT_EQ(selectionStart(), 0);
     EXPECT_EQ(fr().FDLocalizar()->findText(), QStringLiteral("a")); // the field kept its text

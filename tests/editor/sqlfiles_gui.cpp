@@ -24,7 +24,7 @@ const int kNo = mrNo;
 class SqlFilesBase : public MainWindowFixture {
 protected:
     SqlEditor& editor() { return *main().currentEditor(); }
-    QString caption() { return main().Pages->tabText(main().Pages->currentIndex()); }
+    QString caption() { return ui().Pages->tabText(ui().Pages->currentIndex()); }
     // Text as the user leaves it: the modified flag set.
     void typeText(const QString& text) {
         editor().setText(text);
@@ -98,7 +98,7 @@ TEST_F(SqlFilesTest,
     QTemporaryDir other;
     const QString elsewhere = QDir(other.path()).filePath(QStringLiteral("clientes.sql"));
     writeBytes(elsewhere, "select * from zm_cli\r\n");
-    main().Pages->setCurrentIndex(0);
+    ui().Pages->setCurrentIndex(0);
     dlg().choose(elsewhere);
     main().btabrirClick();
     const FileDialogOptions open = dlg().askedOf("open").at(0).file;
@@ -107,9 +107,9 @@ TEST_F(SqlFilesTest,
     EXPECT_EQ(open.initialDir, exeDir());
     EXPECT_EQ(open.filters, filters);
     EXPECT_EQ(open.defaultExt, QStringLiteral("sql"));
-    EXPECT_EQ(main().lastFolder().folder(), QDir::toNativeSeparators(other.path()));
+    EXPECT_EQ(probe().lastFolder().folder(), QDir::toNativeSeparators(other.path()));
 
-    main().Pages->setCurrentIndex(1);
+    ui().Pages->setCurrentIndex(1);
     dlg().cancelFile();
     save();
     const FileDialogOptions second = dlg().askedOf("save").at(1).file;
@@ -117,7 +117,7 @@ TEST_F(SqlFilesTest,
     EXPECT_EQ(second.initialDir, QDir::toNativeSeparators(other.path()));
 
     // A file tab proposes its own full path.
-    main().Pages->setCurrentIndex(0);
+    ui().Pages->setCurrentIndex(0);
     dlg().cancelFile();
     save();
     EXPECT_EQ(dlg().askedOf("save").at(2).file.fileName, elsewhere);
@@ -130,7 +130,7 @@ TEST_F(SqlFilesTest, SavingToANewFileRenamesTheTabAndLeavesItModifiedSoItIsOffer
     save();
     EXPECT_EQ(bytes(report), QByteArray("select 1\r\nfrom zm_cli\r\n"));
     EXPECT_EQ(caption(), report);
-    EXPECT_EQ(main().Pages->currentWidget()->objectName(), QStringLiteral("SQL_1"));
+    EXPECT_EQ(ui().Pages->currentWidget()->objectName(), QStringLiteral("SQL_1"));
     EXPECT_TRUE(editor().isModified());
     EXPECT_EQ(dlg().asked().size(), 1); // no overwrite question for a new file
 
@@ -208,8 +208,8 @@ TEST_F(SqlFilesTest, OpeningReplacesTheTextWithoutAQuestionAndPressesTheOpenButt
     EXPECT_FALSE(editor().isModified());
     EXPECT_EQ(caption(), file);
     EXPECT_EQ(dlg().asked().size(), 1);
-    EXPECT_EQ(main().Pages->count(), 1);
-    EXPECT_TRUE(main().button(QStringLiteral("btabrir"))->isDown());
+    EXPECT_EQ(ui().Pages->count(), 1);
+    EXPECT_TRUE(main().button(ToolButton::btabrir)->isDown());
 }
 
 TEST_F(SqlFilesTest, AFileThatCannotBeReadLeavesTheEditorAsItWas) {
@@ -324,7 +324,7 @@ TEST_F(SqlFilesTest, AtCloseOnlyTheModifiedFileTabsAreOffered) {
     openInNewTab(changed);
     typeText(QStringLiteral("select 11"));
     openInNewTab(untouched);
-    main().Pages->setCurrentIndex(0);
+    ui().Pages->setCurrentIndex(0);
     dlg().clear();
 
     dlg().choose(changed).answer(kYes);
@@ -333,7 +333,7 @@ TEST_F(SqlFilesTest, AtCloseOnlyTheModifiedFileTabsAreOffered) {
     EXPECT_EQ(dlg().askedOf("save").at(0).file.fileName, changed);
     EXPECT_EQ(bytes(changed), QByteArray("select 11\r\n"));
     EXPECT_EQ(bytes(path(QStringLiteral("changed.BAK"))), QByteArray("select 1\r\n"));
-    EXPECT_EQ(main().Pages->currentIndex(), 0);
+    EXPECT_EQ(ui().Pages->currentIndex(), 0);
     EXPECT_FALSE(main().isVisible());
 }
 
@@ -348,7 +348,7 @@ TEST_F(SqlFilesTest, ABackupFailureAtCloseStopsTheLoopAndKeepsTheWindowOpen) {
     typeText(QStringLiteral("select 20"));
     // A folder under the backup's name cannot be replaced.
     QDir(m_dir.path()).mkpath(QStringLiteral("first.BAK/inside"));
-    main().Pages->setCurrentIndex(1);
+    ui().Pages->setCurrentIndex(1);
     dlg().clear();
 
     dlg().choose(first).answer(kYes);

@@ -23,12 +23,12 @@ const QRegularExpression timeText(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
 
 TEST_F(ResultsDb, SelectWithLeadingBlanksOpensAResultAndFillsEverything) {
     connectDirect();
-    main().Dados->setCurrentWidget(main().pgStru);
+    ui().Dados->setCurrentWidget(ui().pgStru);
     const QString sql = QStringLiteral("select id, nome, valor from %1 order by id").arg(table);
     ASSERT_TRUE(execute(QStringLiteral("  \r\n\t ") + sql + QStringLiteral(" \r\n")));
 
     EXPECT_EQ(timesReceived(sql), 1) << logged().toStdString();
-    EXPECT_TRUE(main().query()->Active());
+    EXPECT_TRUE(probe().query()->Active());
     EXPECT_EQ(model().rowCount(), 3);
     EXPECT_EQ(model().headerData(1, Qt::Horizontal).toString(), "nome");
     EXPECT_EQ(model().data(model().index(1, 1)).toString(), "Beta");
@@ -38,17 +38,17 @@ TEST_F(ResultsDb, SelectWithLeadingBlanksOpensAResultAndFillsEverything) {
     EXPECT_TRUE(model().data(model().index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>() &
                 Qt::AlignLeft);
     EXPECT_TRUE(exportEnabled());
-    EXPECT_TRUE(main().lblTimer->isVisible());
-    EXPECT_TRUE(timeText.match(main().lblTimer->text()).hasMatch())
-        << main().lblTimer->text().toStdString();
-    EXPECT_EQ(main().Dados->currentWidget(), main().pgDados);
+    EXPECT_TRUE(ui().lblTimer->isVisible());
+    EXPECT_TRUE(timeText.match(ui().lblTimer->text()).hasMatch())
+        << ui().lblTimer->text().toStdString();
+    EXPECT_EQ(ui().Dados->currentWidget(), ui().pgDados);
     EXPECT_EQ(structureColumn(0), QStringList({"id", "nome", "valor"}));
     EXPECT_EQ(structureColumn(1), QStringList({"ftInteger", "ftString", "ftBCD"}));
     EXPECT_EQ(structureColumn(2)[1], "20");
     // A read-only SELECT presses nothing.
     EXPECT_FALSE(padlock()->isChecked());
-    EXPECT_FALSE(main().DBGeral->InTransaction());
-    EXPECT_FALSE(main().lbRequest->isVisible());
+    EXPECT_FALSE(ui().DBGeral->InTransaction());
+    EXPECT_FALSE(ui().lbRequest->isVisible());
     EXPECT_TRUE(dlg().asked().isEmpty());
 }
 
@@ -63,12 +63,12 @@ TEST_F(ResultsDb, ParenthesisCommentAndWithRunAsStatementsInATransaction) {
     };
     for (const QString& sql : texts) {
         ASSERT_TRUE(execute(sql)) << sql.toStdString();
-        EXPECT_FALSE(main().query()->Active()) << sql.toStdString();
+        EXPECT_FALSE(probe().query()->Active()) << sql.toStdString();
         EXPECT_EQ(model().rowCount(), 0);
         EXPECT_TRUE(exportDisabled());
         EXPECT_TRUE(padlock()->isChecked());
-        EXPECT_TRUE(main().DBGeral->InTransaction());
-        EXPECT_TRUE(main().lblTimer->isVisible());
+        EXPECT_TRUE(ui().DBGeral->InTransaction());
+        EXPECT_TRUE(ui().lblTimer->isVisible());
         EXPECT_EQ(structureColumn(0), QStringList({"id"})) << "the list keeps the last result";
     }
     EXPECT_EQ(timesReceived(QStringLiteral("(select 1)")), 1);
@@ -88,9 +88,9 @@ TEST_F(ResultsDb, SelectedRowsIsASelectAndAFailingSelectRunsTwiceThenShowsTheMes
         errorsShown()[0].contains(QStringLiteral("syntax error at or near \"selected_rows\"")))
         << errorsShown()[0].toStdString();
     EXPECT_EQ(dlg().messages().size(), 1);
-    EXPECT_FALSE(main().lblTimer->isVisible());
+    EXPECT_FALSE(ui().lblTimer->isVisible());
     EXPECT_FALSE(padlock()->isChecked()) << "a SELECT presses no transaction";
-    EXPECT_FALSE(main().DBGeral->InTransaction());
+    EXPECT_FALSE(ui().DBGeral->InTransaction());
     EXPECT_TRUE(exportDisabled());
 }
 
@@ -121,11 +121,11 @@ TEST_F(ResultsDb, LiveQueriesAreFoldedByKindAndOthersSentAsTrimmed) {
         markLog();
         ASSERT_TRUE(execute(c.typed));
         EXPECT_EQ(timesReceived(c.sent), 1) << logged().toStdString();
-        EXPECT_EQ(main().query()->SQL(), c.sent);
+        EXPECT_EQ(probe().query()->SQL(), c.sent);
         EXPECT_EQ(model().rowCount(), 1);
         // Opened live: the notice shows and the padlock closed.
-        EXPECT_EQ(main().query()->CanModify(), c.live);
-        EXPECT_EQ(main().lbRequest->isVisible(), c.live);
+        EXPECT_EQ(probe().query()->CanModify(), c.live);
+        EXPECT_EQ(ui().lbRequest->isVisible(), c.live);
         EXPECT_EQ(padlock()->isChecked(), c.live);
         runCommand([this] { main().btRollbackClick(); });
     }
@@ -138,15 +138,15 @@ TEST_F(ResultsDb, RefusedLiveOpenReopensReadOnlyWithoutMessageOrTransaction) {
     liveButton()->setChecked(true);
     ASSERT_TRUE(execute(QStringLiteral("select count(*), max(nome) from %1").arg(table)));
     EXPECT_TRUE(dlg().asked().isEmpty());
-    EXPECT_TRUE(main().query()->Active());
-    EXPECT_FALSE(main().query()->CanModify());
-    EXPECT_FALSE(main().query()->RequestLive());
+    EXPECT_TRUE(probe().query()->Active());
+    EXPECT_FALSE(probe().query()->CanModify());
+    EXPECT_FALSE(probe().query()->RequestLive());
     EXPECT_EQ(model().data(model().index(0, 0)).toString(), "3");
-    EXPECT_FALSE(main().lbRequest->isVisible());
+    EXPECT_FALSE(ui().lbRequest->isVisible());
     EXPECT_FALSE(padlock()->isChecked());
-    EXPECT_FALSE(main().DBGeral->InTransaction());
+    EXPECT_FALSE(ui().DBGeral->InTransaction());
     EXPECT_TRUE(exportEnabled());
-    EXPECT_TRUE(main().lblTimer->isVisible());
+    EXPECT_TRUE(ui().lblTimer->isVisible());
     EXPECT_FALSE(model().flags(model().index(0, 0)) & Qt::ItemIsEditable);
 }
 
@@ -161,13 +161,13 @@ TEST_F(ResultsDb, UpdatePressesTheTransactionAndLeavesTheStructureList) {
     ASSERT_TRUE(execute(QStringLiteral("update %1 set nome = 'x' where id = 1").arg(table)));
     EXPECT_TRUE(padlock()->isChecked());
     EXPECT_EQ(padlock()->property("imageIndex").toInt(), 2);
-    EXPECT_TRUE(main().DBGeral->InTransaction());
+    EXPECT_TRUE(ui().DBGeral->InTransaction());
     EXPECT_TRUE(exportDisabled());
-    EXPECT_FALSE(main().query()->Active());
+    EXPECT_FALSE(probe().query()->Active());
     EXPECT_EQ(model().rowCount(), 0);
     EXPECT_EQ(structureColumn(0), names);
     EXPECT_EQ(structureColumn(1), types);
-    EXPECT_EQ(main().Dados->currentWidget(), main().pgDados);
+    EXPECT_EQ(ui().Dados->currentWidget(), ui().pgDados);
     EXPECT_EQ(onServer(QStringLiteral("select nome from %1 where id = 1").arg(table)), "abc");
     QTest::mouseClick(padlock(), Qt::LeftButton); // commit
     EXPECT_EQ(onServer(QStringLiteral("select nome from %1 where id = 1").arg(table)), "x");
@@ -181,45 +181,45 @@ TEST_F(ResultsDb, UpdatePressesTheTransactionAndLeavesTheStructureList) {
 TEST_F(ResultsDb, FailingStatementHidesTheTimerAndTheNextSuccessShowsIt) {
     connectDirect();
     ASSERT_TRUE(execute(QStringLiteral("select 1")));
-    ASSERT_TRUE(main().lblTimer->isVisible());
+    ASSERT_TRUE(ui().lblTimer->isVisible());
 
     EXPECT_FALSE(execute(QStringLiteral("update nao_existe_%1 set a = 1").arg(table)));
-    EXPECT_FALSE(main().lblTimer->isVisible());
+    EXPECT_FALSE(ui().lblTimer->isVisible());
     ASSERT_EQ(errorsShown().size(), 1);
     EXPECT_TRUE(errorsShown()[0].contains(
         QStringLiteral("relation \"nao_existe_%1\" does not exist").arg(table)))
         << errorsShown()[0].toStdString();
     EXPECT_TRUE(errorsShown()[0].endsWith(QLatin1Char('.')));
-    EXPECT_TRUE(main().DBGeral->InTransaction()) << "the transaction stays open";
+    EXPECT_TRUE(ui().DBGeral->InTransaction()) << "the transaction stays open";
     EXPECT_TRUE(exportEnabled()) << "a failed statement changes the export controls no more";
 
     runCommand([this] { main().btRollbackClick(); });
     int readings = 0;
     const QDateTime start = QDateTime::currentDateTime();
-    main().executeCommand().setClock([&] { return start.addSecs(2 * readings++); });
+    probe().executeCommand().setClock([&] { return start.addSecs(2 * readings++); });
     ASSERT_TRUE(execute(QStringLiteral("select 1")));
-    EXPECT_TRUE(main().lblTimer->isVisible());
-    EXPECT_EQ(main().lblTimer->text(), "00:00:02");
+    EXPECT_TRUE(ui().lblTimer->isVisible());
+    EXPECT_EQ(ui().lblTimer->text(), "00:00:02");
     EXPECT_EQ(readings, 2);
 }
 
 TEST_F(ResultsDb, BlankEditorRunsNothingButRefillsTheStructureAndShowsTheData) {
     connectDirect();
     // Other tests share the server log: count only this connection's lines.
-    main().query()->setSQL(QStringLiteral("select pg_backend_pid()"));
-    main().query()->Open();
-    const QString mine = QStringLiteral("[%1]").arg(main().query()->text(0, 0));
+    probe().query()->setSQL(QStringLiteral("select pg_backend_pid()"));
+    probe().query()->Open();
+    const QString mine = QStringLiteral("[%1]").arg(probe().query()->text(0, 0));
     ASSERT_TRUE(execute(QStringLiteral("select id, nome from %1").arg(table)));
     runCommand([this] { main().btOrdenaClick(); });
-    main().Dados->setCurrentWidget(main().pgStru);
-    main().lblTimer->setText(QStringLiteral("antes"));
+    ui().Dados->setCurrentWidget(ui().pgStru);
+    ui().lblTimer->setText(QStringLiteral("antes"));
     auto ownLines = [&] { return logged().count(mine); };
     const qsizetype before = ownLines();
     ASSERT_TRUE(execute(QStringLiteral(" \r\n\t ")));
     EXPECT_EQ(ownLines(), before);
-    EXPECT_EQ(main().lblTimer->text(), "antes");
+    EXPECT_EQ(ui().lblTimer->text(), "antes");
     EXPECT_EQ(structureColumn(0), QStringList({"id", "nome"}));
-    EXPECT_EQ(main().Dados->currentWidget(), main().pgDados);
+    EXPECT_EQ(ui().Dados->currentWidget(), ui().pgDados);
 }
 
 TEST_F(ResultsDb, CancelledLoginGoesOnAndTheEngineConnectsWithWhatItHolds) {
@@ -227,7 +227,7 @@ TEST_F(ResultsDb, CancelledLoginGoesOnAndTheEngineConnectsWithWhatItHolds) {
     dlg().run([](QDialog&) { return int(QDialog::Rejected); });
     ASSERT_TRUE(execute(QStringLiteral("select nome from %1 order by id").arg(table)));
     EXPECT_EQ(dlg().askedOf(QStringLiteral("exec")).size(), 1);
-    EXPECT_TRUE(main().DBGeral->Connected());
+    EXPECT_TRUE(ui().DBGeral->Connected());
     EXPECT_EQ(model().rowCount(), 3);
 }
 
@@ -249,8 +249,8 @@ TEST_F(ResultsDb, FailedLoginEndsTheCommandSilently) {
         dlg().messages()[0].startsWith(QStringLiteral("Não foi possível Fazer a Conexão. Erro: ")));
     EXPECT_TRUE(errorsShown().isEmpty());
     EXPECT_EQ(timesReceived(sql), 0);
-    EXPECT_FALSE(main().lblTimer->isVisible());
-    EXPECT_FALSE(main().query()->Active());
+    EXPECT_FALSE(ui().lblTimer->isVisible());
+    EXPECT_FALSE(probe().query()->Active());
 }
 
 TEST_F(ResultsDb, StructureListSortsCopiesAndIsRefilledInTheResultsOrder) {

@@ -9,21 +9,23 @@
 #include <QTest>
 
 namespace {
-bool enabled(TFMain& m, DBNavigator::Button b) { return m.DBNavigator1->button(b)->isEnabled(); }
+bool enabled(TFMainComponents& m, DBNavigator::Button b) {
+    return m.DBNavigator1->button(b)->isEnabled();
+}
 } // namespace
 
 class GridDb : public ResultsDb {
 protected:
     void click(DBNavigator::Button b) {
-        QTest::mouseClick(main().DBNavigator1->button(b), Qt::LeftButton);
+        QTest::mouseClick(ui().DBNavigator1->button(b), Qt::LeftButton);
     }
     // Types into a cell as the user does: the editor opens, takes the text, Enter.
     void typeInto(int row, int column, const QString& text) {
         const QModelIndex at = model().index(row, column);
-        main().gd_dados->setFocus();
-        main().gd_dados->setCurrentIndex(at);
-        main().gd_dados->edit(at);
-        auto* editor = qobject_cast<QLineEdit*>(main().gd_dados->indexWidget(at));
+        ui().gd_dados->setFocus();
+        ui().gd_dados->setCurrentIndex(at);
+        ui().gd_dados->edit(at);
+        auto* editor = qobject_cast<QLineEdit*>(ui().gd_dados->indexWidget(at));
         ASSERT_NE(editor, nullptr);
         editor->selectAll();
         QTest::keyClicks(editor, text);
@@ -38,14 +40,14 @@ protected:
         frmlogin->setDatabaseKind(1);
         liveButton()->setChecked(true);
         ASSERT_TRUE(execute(sql));
-        ASSERT_TRUE(main().query()->CanModify());
+        ASSERT_TRUE(probe().query()->CanModify());
     }
 };
 
 TEST_F(GridDb, LiveEditThroughTheGridAndNavigatorIsPostedInTheTransactionAndCommitted) {
     connectDirect();
     openLive(QStringLiteral("select nome, id from %1 order by id").arg(table));
-    TFMain& m = main();
+    TFMainComponents& m = ui();
     EXPECT_TRUE(padlock()->isChecked());
     EXPECT_TRUE(m.DBGeral->InTransaction());
     // Browsing a live result: change buttons on, post and cancel off, at the first record.
@@ -64,7 +66,7 @@ TEST_F(GridDb, LiveEditThroughTheGridAndNavigatorIsPostedInTheTransactionAndComm
     typeInto(1, 0, QStringLiteral("mudado"));
     // Enter went on to the next cell of the same record; the record is being edited.
     EXPECT_EQ(m.gd_dados->currentIndex(), model().index(1, 1));
-    EXPECT_EQ(m.query()->State(), dsEdit);
+    EXPECT_EQ(probe().query()->State(), dsEdit);
     EXPECT_EQ(model().headerData(1, Qt::Vertical).toString(), "I");
     EXPECT_TRUE(enabled(m, DBNavigator::nbPost));
     EXPECT_TRUE(enabled(m, DBNavigator::nbCancel));
@@ -72,7 +74,7 @@ TEST_F(GridDb, LiveEditThroughTheGridAndNavigatorIsPostedInTheTransactionAndComm
     EXPECT_EQ(nomeOnServer(2), "Beta");
 
     click(DBNavigator::nbPost);
-    EXPECT_EQ(m.query()->State(), dsBrowse);
+    EXPECT_EQ(probe().query()->State(), dsBrowse);
     EXPECT_EQ(model().data(model().index(1, 0)).toString(), "mudado");
     EXPECT_EQ(nomeOnServer(2), "Beta") << "posted inside the open transaction, not yet committed";
     EXPECT_TRUE(logged().contains(QStringLiteral("SAVEPOINT vantelo_post")));
@@ -80,7 +82,7 @@ TEST_F(GridDb, LiveEditThroughTheGridAndNavigatorIsPostedInTheTransactionAndComm
     QTest::mouseClick(padlock(), Qt::LeftButton); // commit
     EXPECT_FALSE(m.DBGeral->InTransaction());
     EXPECT_EQ(nomeOnServer(2), "mudado");
-    EXPECT_FALSE(m.query()->Active());
+    EXPECT_FALSE(probe().query()->Active());
     EXPECT_EQ(model().rowCount(), 0);
     EXPECT_FALSE(enabled(m, DBNavigator::nbNext));
     EXPECT_FALSE(enabled(m, DBNavigator::nbInsert));
@@ -90,21 +92,21 @@ TEST_F(GridDb, LiveEditThroughTheGridAndNavigatorIsPostedInTheTransactionAndComm
 TEST_F(GridDb, InsertAndDeleteThroughTheNavigator) {
     connectDirect();
     openLive(QStringLiteral("select id, nome from %1 order by id").arg(table));
-    TFMain& m = main();
+    TFMainComponents& m = ui();
     click(DBNavigator::nbLast);
     EXPECT_EQ(m.gd_dados->currentIndex().row(), 2);
     EXPECT_FALSE(enabled(m, DBNavigator::nbNext));
 
     click(DBNavigator::nbInsert);
-    EXPECT_EQ(m.query()->State(), dsInsert);
+    EXPECT_EQ(probe().query()->State(), dsInsert);
     EXPECT_EQ(model().rowCount(), 4);
-    const int row = m.query()->currentRow();
+    const int row = probe().query()->currentRow();
     EXPECT_EQ(m.gd_dados->currentIndex().row(), row);
     typeInto(row, 0, QStringLiteral("9"));
     EXPECT_EQ(m.gd_dados->currentIndex(), model().index(row, 1));
     typeInto(row, 1, QStringLiteral("novo"));
     click(DBNavigator::nbPost);
-    EXPECT_EQ(m.query()->State(), dsBrowse);
+    EXPECT_EQ(probe().query()->State(), dsBrowse);
 
     // Delete the first record; the question is answered Cancel first, then OK.
     click(DBNavigator::nbFirst);
@@ -128,19 +130,19 @@ TEST_F(GridDb, AFailedPostKeepsTheRecordAndShowsTheServersMessage) {
     connectDirect();
     openLive(QStringLiteral("select id, nome from %1 order by id").arg(table));
     typeInto(0, 0, QStringLiteral("2")); // the key of the next record
-    EXPECT_EQ(main().query()->State(), dsEdit);
+    EXPECT_EQ(probe().query()->State(), dsEdit);
     // Moving to another record posts, which the server refuses.
-    main().gd_dados->setCurrentIndex(model().index(2, 0));
+    ui().gd_dados->setCurrentIndex(model().index(2, 0));
     ASSERT_EQ(errorsShown().size(), 1);
     EXPECT_TRUE(errorsShown()[0].contains(QStringLiteral("duplicate key")))
         << errorsShown()[0].toStdString();
-    EXPECT_EQ(main().query()->currentRow(), 0);
-    EXPECT_EQ(main().query()->State(), dsEdit);
+    EXPECT_EQ(probe().query()->currentRow(), 0);
+    EXPECT_EQ(probe().query()->State(), dsEdit);
     pump();
-    EXPECT_EQ(main().gd_dados->currentIndex().row(), 0);
+    EXPECT_EQ(ui().gd_dados->currentIndex().row(), 0);
     // Escape gives the change up; the transaction is still usable.
-    QTest::keyClick(main().gd_dados, Qt::Key_Escape);
-    EXPECT_EQ(main().query()->State(), dsBrowse);
+    QTest::keyClick(ui().gd_dados, Qt::Key_Escape);
+    EXPECT_EQ(probe().query()->State(), dsBrowse);
     EXPECT_EQ(model().data(model().index(0, 0)).toString(), "1");
     typeInto(0, 1, QStringLiteral("depois"));
     click(DBNavigator::nbPost);
@@ -151,7 +153,7 @@ TEST_F(GridDb, AFailedPostKeepsTheRecordAndShowsTheServersMessage) {
 TEST_F(GridDb, ReadOnlyResultBrowsesButNeverEdits) {
     connectDirect();
     ASSERT_TRUE(execute(QStringLiteral("select id, nome from %1 order by id").arg(table)));
-    TFMain& m = main();
+    TFMainComponents& m = ui();
     for (auto b : {DBNavigator::nbInsert, DBNavigator::nbDelete, DBNavigator::nbEdit,
                    DBNavigator::nbPost, DBNavigator::nbCancel})
         EXPECT_FALSE(enabled(m, b)) << b;
@@ -160,22 +162,22 @@ TEST_F(GridDb, ReadOnlyResultBrowsesButNeverEdits) {
     m.gd_dados->setCurrentIndex(at);
     m.gd_dados->edit(at);
     EXPECT_EQ(m.gd_dados->indexWidget(at), nullptr);
-    EXPECT_EQ(m.query()->State(), dsBrowse);
+    EXPECT_EQ(probe().query()->State(), dsBrowse);
 
     click(DBNavigator::nbNext);
-    EXPECT_EQ(m.query()->currentRow(), 1);
+    EXPECT_EQ(probe().query()->currentRow(), 1);
     EXPECT_EQ(m.gd_dados->currentIndex(), model().index(1, 1));
     EXPECT_TRUE(enabled(m, DBNavigator::nbPrior));
     click(DBNavigator::nbSetBookmark);
     click(DBNavigator::nbNextPage);
-    EXPECT_EQ(m.query()->currentRow(), 2);
+    EXPECT_EQ(probe().query()->currentRow(), 2);
     EXPECT_FALSE(enabled(m, DBNavigator::nbNext));
     EXPECT_FALSE(enabled(m, DBNavigator::nbLast));
     EXPECT_TRUE(enabled(m, DBNavigator::nbGotoBookmark));
     click(DBNavigator::nbGotoBookmark);
-    EXPECT_EQ(m.query()->currentRow(), 1);
+    EXPECT_EQ(probe().query()->currentRow(), 1);
     click(DBNavigator::nbPriorPage);
-    EXPECT_EQ(m.query()->currentRow(), 0);
+    EXPECT_EQ(probe().query()->currentRow(), 0);
     EXPECT_FALSE(enabled(m, DBNavigator::nbFirst));
 
     // Enter moves along the cells and on to the next record.
@@ -185,7 +187,7 @@ TEST_F(GridDb, ReadOnlyResultBrowsesButNeverEdits) {
     EXPECT_EQ(m.gd_dados->currentIndex(), model().index(0, 1));
     QTest::keyClick(m.gd_dados, Qt::Key_Enter);
     EXPECT_EQ(m.gd_dados->currentIndex(), model().index(1, 0));
-    EXPECT_EQ(m.query()->currentRow(), 1);
+    EXPECT_EQ(probe().query()->currentRow(), 1);
     EXPECT_TRUE(dlg().asked().isEmpty());
 }
 
@@ -199,7 +201,7 @@ TEST_F(GridDb, AHugeResultShowsItsFirstScreenAndFetchesAsTheGridScrolls) {
     EXPECT_LT(first, 5000);
     EXPECT_TRUE(model().canFetchMore(QModelIndex()));
     EXPECT_TRUE(exportEnabled());
-    QScrollBar* bar = main().gd_dados->verticalScrollBar();
+    QScrollBar* bar = ui().gd_dados->verticalScrollBar();
     bar->setValue(bar->maximum());
     pump();
     EXPECT_GT(model().rowCount(), first);
@@ -211,11 +213,11 @@ TEST_F(GridDb, CtrlTabInTheGridGoesToTheNextEditorTab) {
     connectDirect();
     runCommand([this] { main().btNovoClick(); });
     SqlEditor* second = main().currentEditor();
-    main().Pages->setCurrentIndex(0);
+    ui().Pages->setCurrentIndex(0);
     SqlEditor* first = main().currentEditor();
     ASSERT_NE(first, second);
     ASSERT_TRUE(execute(QStringLiteral("select id from %1").arg(table)));
-    main().gd_dados->setFocus();
-    QTest::keyClick(main().gd_dados, Qt::Key_Tab, Qt::ControlModifier);
+    ui().gd_dados->setFocus();
+    QTest::keyClick(ui().gd_dados, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(main().currentEditor(), second);
 }

@@ -50,13 +50,13 @@ protected:
 
     // Sets the main connection's parameters as a confirmed login leaves them.
     void setParams() {
-        main().DBGeral->setAliasName(QStringLiteral("PGTESTE"));
-        main().DBGeral->setParams(
+        ui().DBGeral->setAliasName(QStringLiteral("PGTESTE"));
+        ui().DBGeral->setParams(
             {QStringLiteral("USER NAME=") + pg.user, QStringLiteral("PASSWORD=") + pg.password});
     }
     void connectDirect() {
         setParams();
-        main().DBGeral->setConnected(true);
+        ui().DBGeral->setConnected(true);
     }
     // Puts the text in the current editor and runs the execute command as Ctrl+E does.
     bool execute(const QString& sql) {
@@ -98,13 +98,13 @@ protected:
         return n;
     }
 
-    QToolButton* padlock() { return main().button(QStringLiteral("btTransaction")); }
-    QToolButton* liveButton() { return main().button(QStringLiteral("btReqLive")); }
-    ResultModel& model() { return *static_cast<ResultModel*>(main().gd_dados->model()); }
+    QToolButton* padlock() { return main().button(ToolButton::btTransaction); }
+    QToolButton* liveButton() { return main().button(ToolButton::btReqLive); }
+    ResultModel& model() { return *static_cast<ResultModel*>(ui().gd_dados->model()); }
     QStringList structureColumn(int column) {
         QStringList out;
-        for (int r = 0; r < main().grdStru->rowCount(); ++r) {
-            const QTableWidgetItem* item = main().grdStru->item(r, column);
+        for (int r = 0; r < ui().grdStru->rowCount(); ++r) {
+            const QTableWidgetItem* item = ui().grdStru->item(r, column);
             out << (item ? item->text() : QString());
         }
         return out;
@@ -115,12 +115,8 @@ protected:
             out << a.text;
         return out;
     }
-    bool exportEnabled() {
-        return main().cmbTableType->isEnabled() && main().btExport->isEnabled();
-    }
-    bool exportDisabled() {
-        return !main().cmbTableType->isEnabled() && !main().btExport->isEnabled();
-    }
+    bool exportEnabled() { return ui().cmbTableType->isEnabled() && ui().btExport->isEnabled(); }
+    bool exportDisabled() { return !ui().cmbTableType->isEnabled() && !ui().btExport->isEnabled(); }
 
     QString table;
     qint64 logStart = 0;

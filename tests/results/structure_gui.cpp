@@ -19,7 +19,7 @@ protected:
         MainWindowFixture::SetUp();
         startWith({});
     }
-    QTableWidget& grid() { return *main().grdStru; }
+    QTableWidget& grid() { return *ui().grdStru; }
     void setRow(int row, const QString& name, const QString& type) {
         grid().setItem(row, 0, new QTableWidgetItem(name));
         grid().setItem(row, 1, new QTableWidgetItem(type));
@@ -46,18 +46,18 @@ TEST_F(StructurePage, DesignedGridAndButtons) {
     EXPECT_EQ(g.editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(g.font().family(), "Courier New");
     EXPECT_EQ(g.font().pixelSize(), 13);
-    EXPECT_EQ(main().btClipboard->text(), "Área Trans&ferência");
-    EXPECT_EQ(main().btOrdena->text(), "&Ordem Alfabética");
-    EXPECT_EQ(main().btClipboard->geometry(), QRect(328, 0, 105, 25));
-    EXPECT_EQ(main().btOrdena->geometry(), QRect(328, 28, 105, 25));
+    EXPECT_EQ(ui().btClipboard->text(), "Área Trans&ferência");
+    EXPECT_EQ(ui().btOrdena->text(), "&Ordem Alfabética");
+    EXPECT_EQ(ui().btClipboard->geometry(), QRect(328, 0, 105, 25));
+    EXPECT_EQ(ui().btOrdena->geometry(), QRect(328, 28, 105, 25));
 }
 
 TEST_F(StructurePage, BeforeAnyExecutionCopyGivesFiveEmptyLinesAndSortChangesNothing) {
     QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
-    main().Dados->setCurrentWidget(main().pgStru);
-    QTest::mouseClick(main().btClipboard, Qt::LeftButton);
+    ui().Dados->setCurrentWidget(ui().pgStru);
+    QTest::mouseClick(ui().btClipboard, Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "\r\n\r\n\r\n\r\n\r\n");
-    QTest::mouseClick(main().btOrdena, Qt::LeftButton);
+    QTest::mouseClick(ui().btOrdena, Qt::LeftButton);
     EXPECT_EQ(grid().rowCount(), 5);
     EXPECT_EQ(column(0), QStringList(5, QString()));
     EXPECT_TRUE(dlg().asked().isEmpty());

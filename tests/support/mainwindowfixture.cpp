@@ -28,7 +28,7 @@ void MainWindowFixture::startWith(const QStringList& arguments) {
     FMain = m_main.get();
     m_login = std::make_unique<Tfrmlogin>();
     frmlogin = m_login.get();
-    m_login->attach(m_main->StatusBar1, m_main->button(QStringLiteral("btcatap")));
+    m_login->attach(&m_main->statusPanels(), m_main->button(ToolButton::btcatap));
     m_main->show();
     m_main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_main.get()));

@@ -3,6 +3,7 @@
 #include "app/tfmain.h"
 #include "connection/tfrmlogin.h"
 #include "support/scripteddialogs.h"
+#include "support/tfmainprobe.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -22,6 +23,9 @@ protected:
     void startWith(const QStringList& arguments);
 
     TFMain& main() { return *m_main; }
+    // The window's components and subsystems, for checks and for driving them.
+    TFMainProbe probe() { return TFMainProbe(*m_main); }
+    TFMainComponents& ui() { return probe().ui(); }
     bool started() const { return m_main != nullptr; }
     ScriptedDialogs& dlg() { return *m_dialogs; }
     QString exeDir() const { return m_exeDir.path(); }

@@ -20,7 +20,7 @@ void PgMainWindowFixture::SetUp() {
 
 void PgMainWindowFixture::closeMainConnection() {
     if (started())
-        main().DBGeral->setConnected(false);
+        ui().DBGeral->setConnected(false);
 }
 
 void PgMainWindowFixture::TearDown() {

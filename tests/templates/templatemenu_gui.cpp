@@ -168,12 +168,12 @@ protected:
         startWith({});
     }
 
-    TemplateMenu& menu() { return *main().templateMenu(); }
+    TemplateMenu& menu() { return *probe().templateMenu(); }
     QAction* item(const char* component) { return menu().item(QString::fromLatin1(component)); }
     SqlEditor& editor() { return *main().currentEditor(); }
-    int tabCount() { return main().Pages->count(); }
+    int tabCount() { return ui().Pages->count(); }
     void setKind(int kind) { frmlogin->setDatabaseKind(kind); }
-    void setLoggedUser(const QString& user) { main().StatusBar1->setPanelText(7, user); }
+    void setLoggedUser(const QString& user) { ui().StatusBar1->setPanelText(7, user); }
 
     // Clicks the item as the menu does.
     void click(const char* component) {
@@ -273,7 +273,7 @@ TEST_F(TemplateMenuTest, MenuHasItsSubmenusItemsAccelecatorsAndSeparators) {
         {{"Visualizar", "Visualizar1"},
          {{"Função", "VisualizarFuno1"}, {"View", "VisualizarView2"}}},
     };
-    const QList<QAction*> top = main().PopupMenu1->actions();
+    const QList<QAction*> top = ui().PopupMenu1->actions();
     ASSERT_EQ(top.size(), expected.size());
     for (int i = 0; i < top.size(); ++i) {
         const auto& [head, items] = expected[i];
@@ -296,8 +296,8 @@ TEST_F(TemplateMenuTest, MenuHasItsSubmenusItemsAccelecatorsAndSeparators) {
 }
 
 TEST_F(TemplateMenuTest, OracleOnlyItemsFollowTheKindEachTimeTheMenuOpens) {
-    QToolButton* btabrir = main().button(QStringLiteral("btabrir"));
-    QMenu* popup = main().PopupMenu1;
+    QToolButton* btabrir = main().button(ToolButton::btabrir);
+    QMenu* popup = ui().PopupMenu1;
     const auto visibleItems = [&] {
         QStringList out;
         for (QAction* top : popup->actions())
@@ -359,7 +359,7 @@ TEST_F(TemplateMenuTest, TextGoesToANewTabUnlessTheEditorIsEmpty) {
     EXPECT_NE(&editor(), old);
     EXPECT_EQ(old->text(), QStringLiteral("  \r\n"));
     EXPECT_TRUE(editor().text().startsWith(QLatin1String(" SELECT * FROM ALL_SEQUENCES")));
-    EXPECT_EQ(main().Pages->currentIndex(), 1);
+    EXPECT_EQ(ui().Pages->currentIndex(), 1);
 
     // An empty editor takes it in place.
     editor().setText(QString());
@@ -378,7 +378,7 @@ TEST_F(TemplateMenuTest, CancelledOrBlankFirstAnswerStopsAndLeavesTheNewTabEmpty
     EXPECT_EQ(tabCount(), 2);
     EXPECT_EQ(editor().text(), QString());
     EXPECT_EQ(prompts(), QStringList{"Informe o nome da Tabela:"});
-    EXPECT_EQ(EditorTabs::editorOf(main().Pages->widget(0))->text(), QStringLiteral("select 1"));
+    EXPECT_EQ(EditorTabs::editorOf(ui().Pages->widget(0))->text(), QStringLiteral("select 1"));
 
     dlg().clear();
     dlg().type(QStringLiteral(" \t "));
@@ -469,7 +469,7 @@ TEST_F(TemplateMenuTest, PasswordPromptsOfferTheConfiguredDefault) {
 }
 
 TEST_F(TemplateMenuTest, WritingReleasesTheOpenButton) {
-    QToolButton* btabrir = main().button(QStringLiteral("btabrir"));
+    QToolButton* btabrir = main().button(ToolButton::btabrir);
     btabrir->setDown(true);
     click("VerificarSequncia1");
     EXPECT_FALSE(btabrir->isDown());

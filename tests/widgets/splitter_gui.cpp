@@ -283,8 +283,8 @@ class MainWindowSplitter : public MainWindowFixture {};
 
 TEST_F(MainWindowSplitter, ButtonHidesAndShowsTheEditorArea) {
     startWith({});
-    QWidget* panel3 = main().Panel3;
-    TzmSplitter* bar = main().zmSplitter1;
+    QWidget* panel3 = ui().Panel3;
+    TzmSplitter* bar = ui().zmSplitter1;
     auto* button = main().findChild<TzmSplitterButton*>(QStringLiteral("sbzmSplitter1"));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(bar->button(), button);

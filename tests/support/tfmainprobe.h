@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/tfmain.h"
+
+// The tests' view into the main window: its components and subsystems,
+// which the window keeps to itself.
+class TFMainProbe {
+public:
+    explicit TFMainProbe(TFMain& window) : m_w(window) {}
+
+    TFMainComponents& ui() const { return m_w; }
+    Query* query() const { return m_w.m_query; }
+    Transactions& transactions() const { return *m_w.m_transactions; }
+    ExecuteCommand& executeCommand() const { return *m_w.m_execute; }
+    LastFolder& lastFolder() const { return m_w.m_lastFolder; }
+    FindReplace& findReplace() const { return m_w.findReplace(); }
+    TemplateMenu* templateMenu() const { return m_w.m_templates; }
+
+private:
+    TFMain& m_w;
+};
