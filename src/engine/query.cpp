@@ -3,6 +3,7 @@
 #include "engine/database.h"
 #include "engine/engineerror.h"
 #include "engine/liveselect.h"
+#include "engine/transactionguard.h"
 #include "engine/valuetext.h"
 #include "platform/textcase.h"
 
@@ -597,46 +598,20 @@ QString Query::whereClause(DriverConnection& conn,
 // is open), so a statement that touches no row or several rows is undone.
 qint64 Query::runGuarded(DriverConnection& conn, const QString& sql, const QList<Param>& params,
                          RowStore* returned, const char* verb) {
-    const bool outer = conn.inTransaction();
-    const QString sp = QStringLiteral("vantelo_post");
-    if (outer)
-        conn.execute(QStringLiteral("SAVEPOINT ") + sp);
-    else
-        conn.startTransaction(requireDatabase().TransIsolation());
-    auto undo = [&] {
-        try {
-            if (outer)
-                conn.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
-            else
-                conn.rollback();
-        } catch (const EngineError&) {
-        }
-    };
-    qint64 n = 0;
-    try {
-        n = conn.executeParams(sql, params, returned);
-    } catch (...) {
-        undo();
-        throw;
-    }
-    if (n != 1) {
-        undo();
-        if (n == 0)
-            throw EngineError(QStringLiteral("The row was not %1: no row of %2 matches it any more "
-                                             "(changed or deleted by another user).")
-                                  .arg(QLatin1String(verb), m_liveTable));
+    TransactionGuard guard(conn, requireDatabase().TransIsolation(),
+                           QStringLiteral("vantelo_post"));
+    const qint64 n = conn.executeParams(sql, params, returned);
+    if (n == 0)
+        throw EngineError(QStringLiteral("The row was not %1: no row of %2 matches it any more "
+                                         "(changed or deleted by another user).")
+                              .arg(QLatin1String(verb), m_liveTable));
+    if (n != 1)
         throw EngineError(QStringLiteral("The row was not %1: %2 rows of %3 match it; nothing was "
                                          "changed.")
                               .arg(QLatin1String(verb))
                               .arg(n)
                               .arg(m_liveTable));
-    }
-    if (outer) {
-        if (conn.releasesSavepoints())
-            conn.execute(QStringLiteral("RELEASE SAVEPOINT ") + sp);
-    } else {
-        conn.commit();
-    }
+    guard.commit();
     return n;
 }
 
