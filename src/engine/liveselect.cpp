@@ -71,7 +71,9 @@ bool isWord(const Token& t, const char* word) {
 
 bool isName(const Token& t) { return t.kind == Token::Word || t.kind == Token::Quoted; }
 
-bool isSymbol(const Token& t, char c) { return t.kind == Token::Symbol && t.text == QChar(c); }
+bool isSymbol(const Token& t, char c) {
+    return t.kind == Token::Symbol && t.text == QLatin1Char(c);
+}
 
 const char* const clauseWords[] = {"WHERE", "ORDER", "LIMIT", "OFFSET", "FETCH", "FOR"};
 const char* const refusedWords[] = {"HAVING", "UNION", "INTERSECT", "EXCEPT",

@@ -9,6 +9,7 @@
 #include "engine/session.h"
 #include "engine/valuetext.h"
 #include "support/qtprinters.h"
+#include "support/typeprinters.h"
 
 #include <QDate>
 #include <gtest/gtest.h>

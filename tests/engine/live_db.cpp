@@ -4,6 +4,7 @@
 
 #include "engine/engineerror.h"
 #include "support/qtprinters.h"
+#include "support/typeprinters.h"
 
 namespace {
 const char* amount1 = "12345678901234.123456";

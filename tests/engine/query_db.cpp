@@ -3,6 +3,7 @@
 
 #include "engine/engineerror.h"
 #include "support/qtprinters.h"
+#include "support/typeprinters.h"
 
 #include <QFile>
 #include <QSqlDatabase>

@@ -12,6 +12,7 @@
 #include "results/resultmodel.h"
 #include "support/pgmainwindowfixture.h"
 #include "support/qtprinters.h"
+#include "support/typeprinters.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/sqleditor.h"
 
