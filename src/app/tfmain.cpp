@@ -291,6 +291,7 @@ void TFMain::btajudaClick() {
 void TFMain::btConnectionClick() {
     if (!frmlogin)
         throw AppError(QStringLiteral("frmlogin"));
+    m_transactions->beforeReconnect();
     ConnectCommand(*DBGeral, *frmlogin).btConnectionClick();
 }
 void TFMain::btTransactionClick() { m_transactions->btTransactionClick(); }

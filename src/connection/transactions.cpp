@@ -11,7 +11,26 @@
 
 Transactions::Transactions(Database& database, Query& query, QAbstractButton& btTransaction,
                            QTimer& Timer1)
-    : m_db(database), m_query(query), m_button(btTransaction), m_timer1(Timer1) {}
+    : m_db(database), m_query(query), m_button(btTransaction), m_timer1(Timer1) {
+    QObject::connect(&m_db, &Database::connectionLost, &m_button,
+                     [this](bool transactionLost) { connectionLost(transactionLost); });
+}
+
+void Transactions::connectionLost(bool transactionLost) {
+    m_button.setChecked(false);
+    showGlyph(m_button, 1);
+    m_timer1.start();
+    if (transactionLost)
+        dialogs().showMessage(QStringLiteral("A conexão com o banco de dados foi perdida; a "
+                                             "transação aberta foi desfeita pelo servidor."));
+}
+
+void Transactions::beforeReconnect() {
+    bool goOn = true;
+    FormCloseQuery(goOn);
+    if (!goOn)
+        throw Abort();
+}
 
 void Transactions::closeResult() {
     m_query.Close();

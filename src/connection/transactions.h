@@ -16,12 +16,17 @@ public:
     void btTransactionClick();
     void btRollbackClick();
     void FormCloseQuery(bool& canClose);
+    // Before a new connect replaces the connection: the same question as at
+    // close; Cancel ends the command (silent abort) with everything as it was.
+    void beforeReconnect();
 
     // The press of the execute command: button down, then the handler.
     void press();
 
 private:
     void closeResult();
+    // The server connection went away: no transaction any more, say so.
+    void connectionLost(bool transactionLost);
 
     Database& m_db;
     Query& m_query;

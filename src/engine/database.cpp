@@ -100,24 +100,39 @@ DriverConnection& Database::connection() {
     return *m_connection;
 }
 
-void Database::StartTransaction() {
+void Database::noteFailure() {
+    if (!m_connection || !m_connection->lost())
+        return;
+    const bool transactionLost = m_connection->lostTransaction();
+    setConnected(false);
+    emit connectionLost(transactionLost);
+}
+
+template <typename Work> void Database::onConnection(Work work) {
     if (!Connected())
         throw EngineError(QStringLiteral("The database %1 is not connected.").arg(m_aliasName));
-    if (m_connection->inTransaction())
-        throw EngineError(QStringLiteral("A transaction is already active."));
-    m_connection->startTransaction(m_isolation);
+    try {
+        work(*m_connection);
+    } catch (...) {
+        noteFailure();
+        throw;
+    }
+}
+
+void Database::StartTransaction() {
+    onConnection([this](DriverConnection& c) {
+        if (c.inTransaction())
+            throw EngineError(QStringLiteral("A transaction is already active."));
+        c.startTransaction(m_isolation);
+    });
 }
 
 void Database::Commit() {
-    if (!Connected())
-        throw EngineError(QStringLiteral("The database %1 is not connected.").arg(m_aliasName));
-    m_connection->commit();
+    onConnection([](DriverConnection& c) { c.commit(); });
 }
 
 void Database::Rollback() {
-    if (!Connected())
-        throw EngineError(QStringLiteral("The database %1 is not connected.").arg(m_aliasName));
-    m_connection->rollback();
+    onConnection([](DriverConnection& c) { c.rollback(); });
 }
 
 bool Database::InTransaction() const { return Connected() && m_connection->inTransaction(); }

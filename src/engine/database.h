@@ -53,13 +53,21 @@ public:
 
     // For queries: the open driver connection, opening it first when closed.
     DriverConnection& connection();
+    // After a failed operation: when the server connection is gone, closes
+    // this side of it too and says so (connectionLost).
+    void noteFailure();
 
 signals:
     void connectedChanged(bool connected);
+    // The server connection was found gone; transactionLost when a
+    // transaction was open on it (the server has undone its work).
+    void connectionLost(bool transactionLost);
 
 private:
     friend class Query;
     QString param(const QString& name) const;
+    // Runs work on the open connection; a failure that lost it is noted.
+    template <typename Work> void onConnection(Work work);
     void attach(Query* q) { m_queries.append(q); }
     void detach(Query* q) { m_queries.removeAll(q); }
 

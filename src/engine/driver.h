@@ -85,10 +85,18 @@ public:
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
+    // After a failure: the connection to the server is gone, and whether a
+    // transaction was open on it when it went (its work is lost).
+    virtual bool lost() const { return false; }
+    virtual bool lostTransaction() const { return false; }
 
     virtual std::unique_ptr<Cursor> openCursor(const QString& sql) = 0;
     // A statement without result; returns the rows affected (-1 when unknown).
     virtual qint64 execute(const QString& sql) = 0;
+    // The user's own statement; a driver whose server aborts a whole
+    // transaction on a failing statement runs it in a savepoint, so a failure
+    // leaves the open transaction usable.
+    virtual qint64 executeStatement(const QString& sql) { return execute(sql); }
     // A parameterised statement; rows it returns (RETURNING) are appended to
     // returned when given.
     virtual qint64 executeParams(const QString& sql, const QList<Param>& params,

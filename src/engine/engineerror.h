@@ -8,3 +8,10 @@ class EngineError : public AppError {
 public:
     using AppError::AppError;
 };
+
+// A live result refused before anything reached the server (not one base
+// table with plain columns); a read-only open of the same text may still work.
+class LiveRefused : public EngineError {
+public:
+    using EngineError::EngineError;
+};

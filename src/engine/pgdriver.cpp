@@ -135,6 +135,7 @@ private:
             PQclear(r);
         m_end = true;
         m_conn.cursorFinished();
+        m_conn.endStatementQuietly();
     }
 
     // Drops the rows not read: outside a transaction the statement is
@@ -216,7 +217,19 @@ void PgConnection::close() {
 
 bool PgConnection::isOpen() const { return m_conn && PQstatus(m_conn) == CONNECTION_OK; }
 
+bool PgConnection::lost() const { return m_conn && PQstatus(m_conn) != CONNECTION_OK; }
+
+// Remembered after every command, as a connection that is gone no longer
+// tells whether it had a transaction.
+void PgConnection::noteTransactionStatus() {
+    if (m_conn && PQstatus(m_conn) == CONNECTION_OK) {
+        const auto st = PQtransactionStatus(m_conn);
+        m_lastTxOpen = st == PQTRANS_INTRANS || st == PQTRANS_INERROR;
+    }
+}
+
 PGresult* PgConnection::check(PGresult* res) {
+    noteTransactionStatus();
     const ExecStatusType st = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
     if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY)
         return res;
@@ -235,7 +248,18 @@ void PgConnection::startTransaction(TTransIsolation isolation) {
     execute(QStringLiteral("BEGIN ISOLATION LEVEL %1").arg(QLatin1String(levels[isolation])));
 }
 
-void PgConnection::commit() { execute(QStringLiteral("COMMIT")); }
+void PgConnection::commit() {
+    drainOthers();
+    // A transaction in which a statement failed can only end: the server
+    // answers COMMIT with ROLLBACK, and nothing of it is kept.
+    const bool failed = PQtransactionStatus(m_conn) == PQTRANS_INERROR;
+    PGresult* res = check(PQexec(m_conn, "COMMIT"));
+    const bool rolledBack = failed || qstrcmp(PQcmdStatus(res), "ROLLBACK") == 0;
+    PQclear(res);
+    if (rolledBack)
+        throw EngineError(QStringLiteral("O servidor desfez a transação (ROLLBACK) em vez de "
+                                         "confirmá-la; nenhuma alteração dela foi gravada"));
+}
 void PgConnection::rollback() { execute(QStringLiteral("ROLLBACK")); }
 
 bool PgConnection::inTransaction() const {
@@ -256,13 +280,48 @@ void PgConnection::cursorStarted() {
 
 void PgConnection::cursorFinished() { m_streaming = false; }
 
+bool PgConnection::beginStatement() {
+    m_statementSavepoint = PQtransactionStatus(m_conn) == PQTRANS_INTRANS;
+    if (m_statementSavepoint)
+        PQclear(check(PQexec(m_conn, "SAVEPOINT vantelo_statement")));
+    return m_statementSavepoint;
+}
+
+void PgConnection::endStatement() {
+    if (!m_statementSavepoint)
+        return;
+    m_statementSavepoint = false;
+    // A statement that ended the transaction itself (COMMIT, ROLLBACK) leaves
+    // nothing to release.
+    const char* sql = nullptr;
+    switch (PQtransactionStatus(m_conn)) {
+    case PQTRANS_INERROR: sql = "ROLLBACK TO SAVEPOINT vantelo_statement"; break;
+    case PQTRANS_INTRANS: sql = "RELEASE SAVEPOINT vantelo_statement"; break;
+    default: return;
+    }
+    PQclear(check(PQexec(m_conn, sql)));
+    noteTransactionStatus();
+}
+
+// Where the statement's own error (or a destructor) is what matters, a
+// failure to settle the savepoint is not reported; the next command meets it.
+void PgConnection::endStatementQuietly() noexcept {
+    try {
+        endStatement();
+    } catch (...) {
+    }
+}
+
 std::unique_ptr<Cursor> PgConnection::openCursor(const QString& sql) {
     drainOthers();
     const QByteArray text = sql.toUtf8();
+    beginStatement();
     cursorStarted();
     if (!PQsendQueryParams(m_conn, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)) {
         m_streaming = false;
-        throw EngineError(errorText(PQerrorMessage(m_conn)));
+        const QString msg = errorText(PQerrorMessage(m_conn));
+        endStatementQuietly();
+        throw EngineError(msg);
     }
     PQsetSingleRowMode(m_conn);
     PGresult* first = PQgetResult(m_conn);
@@ -275,6 +334,7 @@ std::unique_ptr<Cursor> PgConnection::openCursor(const QString& sql) {
         while (PGresult* r = PQgetResult(m_conn))
             PQclear(r);
         m_streaming = false;
+        endStatementQuietly();
         if (st == PGRES_COMMAND_OK)
             throw EngineError(QStringLiteral("The statement returned no result set."));
         throw EngineError(msg);
@@ -288,6 +348,20 @@ qint64 PgConnection::execute(const QString& sql) {
     const char* tuples = PQcmdTuples(res);
     const qint64 n = *tuples ? QByteArray(tuples).toLongLong() : -1;
     PQclear(res);
+    return n;
+}
+
+qint64 PgConnection::executeStatement(const QString& sql) {
+    drainOthers();
+    beginStatement();
+    qint64 n = 0;
+    try {
+        n = execute(sql);
+    } catch (...) {
+        endStatementQuietly();
+        throw;
+    }
+    endStatement();
     return n;
 }
 

@@ -22,8 +22,12 @@ public:
     void rollback() override;
     bool inTransaction() const override;
 
+    bool lost() const override;
+    bool lostTransaction() const override { return lost() && m_lastTxOpen; }
+
     std::unique_ptr<Cursor> openCursor(const QString& sql) override;
     qint64 execute(const QString& sql) override;
+    qint64 executeStatement(const QString& sql) override;
     qint64 executeParams(const QString& sql, const QList<Param>& params,
                          RowStore* returned) override;
     QString placeholder(int index) const override;
@@ -41,9 +45,17 @@ private:
     QList<QStringList> queryRows(const QString& sql, const QStringList& params);
     void cursorStarted();
     void cursorFinished();
+    // The savepoint around a user statement inside a transaction: set before
+    // it runs, released after it, or rolled back to when it failed.
+    bool beginStatement();
+    void endStatement();
+    void endStatementQuietly() noexcept;
+    void noteTransactionStatus();
 
     pg_conn* m_conn = nullptr;
     QString m_password;
     bool m_streaming = false;
     bool m_txBeforeStream = false;
+    bool m_statementSavepoint = false;
+    bool m_lastTxOpen = false;
 };

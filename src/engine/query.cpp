@@ -71,6 +71,22 @@ void Query::setActive(bool active) {
 void Query::Open() {
     if (Active())
         return;
+    noticingLoss([this] { openNow(); });
+}
+
+// A failure that lost the server connection is noted on the database, which
+// then closes its side (and this query with it).
+template <typename Work> void Query::noticingLoss(Work work) {
+    try {
+        work();
+    } catch (...) {
+        if (m_db)
+            m_db->noteFailure();
+        throw;
+    }
+}
+
+void Query::openNow() {
     if (m_sql.trimmed().isEmpty())
         throw EngineError(QStringLiteral("No SQL statement available."));
     Database& db = requireDatabase();
@@ -110,12 +126,12 @@ void Query::Open() {
 void Query::openLive(DriverConnection& conn) {
     const LiveSelect shape = LiveSelect::parse(m_sql);
     if (!shape.ok)
-        throw EngineError(shape.reason);
+        throw LiveRefused(shape.reason);
     const TableMeta meta = conn.describeTable(shape.table, 0);
     if (!meta.exists)
-        throw EngineError(QStringLiteral("Table %1 does not exist.").arg(shape.table));
+        throw LiveRefused(QStringLiteral("Table %1 does not exist.").arg(shape.table));
     if (!meta.isBaseTable)
-        throw EngineError(
+        throw LiveRefused(
             QStringLiteral("%1 is a view: a live result needs a base table.").arg(shape.table));
     m_cursor = conn.openCursor(m_sql);
     try {
@@ -137,7 +153,7 @@ void Query::mapLiveColumns(const LiveSelect& shape, const TableMeta& meta) {
         for (const ColumnInfo& c : cols) {
             const int at = int(meta.columnNumbers.indexOf(c.tableColumn));
             if (c.tableOid != meta.oid || at < 0)
-                throw EngineError(QStringLiteral("A live result needs a SELECT of plain columns "
+                throw LiveRefused(QStringLiteral("A live result needs a SELECT of plain columns "
                                                  "from one base table; column %1 is computed.")
                                       .arg(c.name));
             names.append(meta.columns[at]);
@@ -153,12 +169,12 @@ void Query::mapLiveColumns(const LiveSelect& shape, const TableMeta& meta) {
                 if (c.compare(item.column, Qt::CaseInsensitive) == 0)
                     found = c;
             if (found.isEmpty())
-                throw EngineError(QStringLiteral("Column %1 is not a column of %2.")
+                throw LiveRefused(QStringLiteral("Column %1 is not a column of %2.")
                                       .arg(item.column, shape.table));
             names.append(found);
         }
         if (names.size() != cols.size())
-            throw EngineError(
+            throw LiveRefused(
                 QStringLiteral("The columns of the live result do not match table %1.")
                     .arg(shape.table));
     }
@@ -209,14 +225,15 @@ void Query::ExecSQL() {
     Database& db = requireDatabase();
     if (!m_db)
         setDatabase(&db);
-    m_rowsAffected = db.connection().execute(m_sql);
+    noticingLoss([&] { m_rowsAffected = db.connection().executeStatement(m_sql); });
 }
 
 int Query::fetchBlock(int rows) {
     if (!m_cursor || m_cursor->atEnd())
         return 0;
     const int first = m_store.rowCount();
-    const int got = m_cursor->fetch(rows, m_store);
+    int got = 0;
+    noticingLoss([&] { got = m_cursor->fetch(rows, m_store); });
     if (m_cursor->atEnd())
         m_cursor->setDrainHandler({});
     if (got > 0)
@@ -598,9 +615,14 @@ QString Query::whereClause(DriverConnection& conn,
 // is open), so a statement that touches no row or several rows is undone.
 qint64 Query::runGuarded(DriverConnection& conn, const QString& sql, const QList<Param>& params,
                          RowStore* returned, const char* verb) {
-    TransactionGuard guard(conn, requireDatabase().TransIsolation(),
-                           QStringLiteral("vantelo_post"));
-    const qint64 n = conn.executeParams(sql, params, returned);
+    qint64 n = 0;
+    noticingLoss([&] {
+        TransactionGuard guard(conn, requireDatabase().TransIsolation(),
+                               QStringLiteral("vantelo_post"));
+        n = conn.executeParams(sql, params, returned);
+        if (n == 1)
+            guard.commit();
+    });
     if (n == 0)
         throw EngineError(QStringLiteral("The row was not %1: no row of %2 matches it any more "
                                          "(changed or deleted by another user).")
@@ -611,7 +633,6 @@ qint64 Query::runGuarded(DriverConnection& conn, const QString& sql, const QList
                               .arg(QLatin1String(verb))
                               .arg(n)
                               .arg(m_liveTable));
-    guard.commit();
     return n;
 }
 

@@ -91,6 +91,8 @@ public:
     void Append();
     void Delete();
     void Post();
+    // Posts a changed record, or cancels an unchanged edit or insert.
+    void checkBrowseMode();
     void Cancel();
 
     // For a grid model: rows fetched so far, more on demand, cell access.
@@ -120,13 +122,14 @@ private:
     friend class Database;
 
     Database& requireDatabase() const;
+    void openNow();
+    template <typename Work> void noticingLoss(Work work);
     void openLive(DriverConnection& conn);
     void mapLiveColumns(const struct LiveSelect& shape, const struct TableMeta& meta);
     void buildFields();
     int fetchBlock(int rows);
     void fetchAll();
     void drain();
-    void checkBrowseMode();
     void requireLive() const;
     void requireEditing() const;
     void setState(DataSetState s);

@@ -1,7 +1,9 @@
 #include "results/executecommand.h"
 
 #include "engine/database.h"
+#include "engine/engineerror.h"
 #include "engine/query.h"
+#include "platform/errors.h"
 #include "platform/trimming.h"
 #include "results/casefolding.h"
 #include "results/structureview.h"
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTime>
+#include <exception>
 
 QString elapsedTimeText(qint64 milliseconds, const QLocale& locale) {
     QString format = locale.timeFormat(QLocale::LongFormat);
@@ -35,6 +38,9 @@ void ExecuteCommand::btExecClick() {
     const SqlEditor* editor = m_editors.currentEditor();
     if (editor && !Trimming::isBlank(editor->text())) {
         const QString sql = Trimming::trimControl(editor->text());
+        // A live record's edits are posted (or dropped when nothing changed)
+        // before its result is replaced; a failed post stops the command.
+        m_query.checkBrowseMode();
         m_query.setSQL(sql);
         m_host.timerLabel().setVisible(true);
         const QDateTime start = m_now();
@@ -57,6 +63,10 @@ void ExecuteCommand::failed() { m_host.timerLabel().setVisible(false); }
 void ExecuteCommand::runStatement() {
     try {
         m_host.pressTransaction();
+        // The statement runs only inside its transaction: when starting one
+        // failed (and was reported), it does not run at all.
+        if (!m_db.InTransaction())
+            throw Abort();
         m_query.ExecSQL();
     } catch (...) {
         failed();
@@ -65,6 +75,7 @@ void ExecuteCommand::runStatement() {
 }
 
 void ExecuteCommand::openResult(const QString& sql) {
+    std::exception_ptr first;
     try {
         const bool live = m_host.liveRequested();
         m_query.setSQL(live ? CaseFolding::foldLiveQuery(sql, m_kind.databaseKind()) : sql);
@@ -73,15 +84,22 @@ void ExecuteCommand::openResult(const QString& sql) {
         if (live)
             m_host.pressTransaction();
         return;
+    } catch (const LiveRefused&) {
+        // Nothing failed on the server; the read-only open tells the rest.
     } catch (...) {
-        // Refused live, or failed: once more read-only, with the text it now holds.
+        first = std::current_exception();
     }
+    // Refused live, or failed: once more read-only, with the text it now holds.
     try {
         m_query.Close();
         m_query.setRequestLive(false);
         m_query.Open();
     } catch (...) {
         failed();
+        // The first failure is the cause; a second one may only echo it (a
+        // transaction the first one aborted).
+        if (first)
+            std::rethrow_exception(first);
         throw;
     }
 }

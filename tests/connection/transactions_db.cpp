@@ -238,3 +238,112 @@ TEST_F(PgMain, ClosingWithoutATransactionAsksNothing) {
     EXPECT_TRUE(main().close());
     EXPECT_TRUE(dlg().asked().isEmpty());
 }
+
+// --- The user's work survives failures, lost connections and reconnects ----
+
+namespace {
+
+class PgWork : public PgMain {
+protected:
+    // Runs text through the execute command, as Ctrl+E does.
+    bool run(const QString& sql) {
+        main().currentEditor()->setText(sql);
+        return runCommand([this] { main().btExecClick(); });
+    }
+    void cancelLogin() {
+        dlg().run([](QDialog&) { return int(QDialog::Rejected); });
+    }
+};
+
+} // namespace
+
+TEST_F(PgWork, AFailingStatementInsideATransactionDoesNotUndoTheOthers) {
+    connectDirect();
+    ASSERT_TRUE(run(QStringLiteral("insert into %1 values (1, 'um')").arg(table)));
+    for (const QString& bad : {QStringLiteral("select * from no_such_table"),
+                               QStringLiteral("update no_such_table set x = 1")}) {
+        dlg().clear();
+        EXPECT_FALSE(run(bad));
+        // The server's own message, not an echo of an aborted transaction.
+        ASSERT_EQ(dlg().messages().size(), 1);
+        EXPECT_TRUE(dlg().messages()[0].contains(QStringLiteral("no_such_table")))
+            << dlg().messages()[0].toStdString();
+    }
+    EXPECT_TRUE(run(QStringLiteral("insert into %1 values (2, 'dois')").arg(table)));
+    dlg().clear();
+    click(padlock());
+    EXPECT_TRUE(dlg().messages().isEmpty());
+    EXPECT_FALSE(inTransaction());
+    EXPECT_EQ(rowsSeenByOthers(), 2);
+}
+
+TEST_F(PgWork, ALostConnectionDropsThePadlockAndNoStatementRunsWithoutItsTransaction) {
+    connectDirect();
+    ASSERT_TRUE(run(QStringLiteral("insert into %1 values (1, 'um')").arg(table)));
+    ASSERT_TRUE(padlock()->isChecked());
+    admin->exec(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
+                               "where usename = '%1'")
+                    .arg(role));
+    dlg().clear();
+    click(padlock()); // the commit meets the dead connection
+    ASSERT_EQ(dlg().messages().size(), 2);
+    EXPECT_EQ(dlg().messages()[0], QStringLiteral("A conexão com o banco de dados foi perdida; a "
+                                                  "transação aberta foi desfeita pelo servidor."));
+    EXPECT_FALSE(padlock()->isChecked());
+    EXPECT_EQ(picture(), 1);
+    EXPECT_FALSE(inTransaction());
+    EXPECT_FALSE(ui().DBGeral->Connected());
+
+    // With the login cancelled, the statement is not run in autocommit.
+    dlg().clear();
+    cancelLogin();
+    EXPECT_FALSE(run(QStringLiteral("insert into %1 values (2, 'dois')").arg(table)));
+    EXPECT_EQ(dlg().messages(), QStringList{QStringLiteral("Problemas na Conexão!")});
+    EXPECT_EQ(rowsSeenByOthers(), 0);
+    EXPECT_FALSE(ui().lblTimer->isVisible());
+}
+
+TEST_F(PgWork, F6WithAnOpenTransactionAsksFirstAndCancelKeepsEverything) {
+    connectDirect();
+    ASSERT_TRUE(run(QStringLiteral("insert into %1 values (1, 'um')").arg(table)));
+    dlg().clear();
+    dlg().answer(mrCancel);
+    EXPECT_FALSE(runCommand([this] { main().btConnectionClick(); }));
+    EXPECT_TRUE(dlg().askedOf(QStringLiteral("exec")).isEmpty()); // no login shown
+    EXPECT_TRUE(inTransaction());
+    EXPECT_EQ(dlg().askedOf(QStringLiteral("messageDlg"))[0].text,
+              QStringLiteral("Há transação ativa, deseja efetuar o Commit ?"));
+
+    dlg().answer(mrYes);
+    cancelLogin();
+    EXPECT_TRUE(runCommand([this] { main().btConnectionClick(); }));
+    EXPECT_EQ(rowsSeenByOthers(), 1);
+}
+
+TEST_F(PgWork, ANewQueryPostsTheLiveRecordsEditsFirstAndStopsWhenThePostFails) {
+    connectDirect();
+    admin->exec(QStringLiteral("insert into %1 values (1, 'um'), (2, 'dois')").arg(table));
+    Query& q = *probe().query();
+    q.setSQL(QStringLiteral("select * from %1 order by id").arg(table));
+    q.setRequestLive(true);
+    q.Open();
+    q.Edit();
+    q.FieldByName(QStringLiteral("nome"))->setAsString(QStringLiteral("UM"));
+    ASSERT_TRUE(run(QStringLiteral("select 1")));
+    EXPECT_EQ(admin->exec(QStringLiteral("select nome from %1 where id = 1").arg(table)),
+              QStringLiteral("UM"));
+
+    // A post the server refuses: its message, and the new text does not run.
+    q.setSQL(QStringLiteral("select * from %1 order by id").arg(table));
+    q.setRequestLive(true);
+    q.Open();
+    q.Edit();
+    q.FieldByName(QStringLiteral("id"))->setAsString(QStringLiteral("2"));
+    dlg().clear();
+    EXPECT_FALSE(run(QStringLiteral("select 42 as outro")));
+    ASSERT_EQ(dlg().messages().size(), 1);
+    EXPECT_TRUE(dlg().messages()[0].contains(QStringLiteral("duplicate key")))
+        << dlg().messages()[0].toStdString();
+    EXPECT_TRUE(q.Active());
+    EXPECT_EQ(q.Fields(0)->FieldName(), QStringLiteral("id"));
+}

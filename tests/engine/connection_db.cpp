@@ -120,6 +120,56 @@ TEST_F(EngineDb, CommitKeepsAndRollbackDiscards) {
     EXPECT_EQ(adminCount("select count(*) from " + schema + ".tx"), 2);
 }
 
+TEST_F(EngineDb, ACommitTheServerAnswersWithRollbackIsAnError) {
+    admin("CREATE TABLE " + schema + ".tc (id int)");
+    auto db = connect("PG");
+    Query q;
+    q.setDatabase(db.get());
+    db->StartTransaction();
+    q.setSQL("insert into " + schema + ".tc values (1)");
+    q.ExecSQL();
+    // A failure that bypasses the statement savepoints aborts the transaction.
+    EXPECT_THROW(db->connection().execute("select 1/0"), EngineError);
+    try {
+        db->Commit();
+        ADD_FAILURE() << "the commit was reported as success";
+    } catch (const EngineError& e) {
+        EXPECT_TRUE(errorMessage(e).contains(QStringLiteral("ROLLBACK")))
+            << errorMessage(e).toStdString();
+    }
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_EQ(adminCount("select count(*) from " + schema + ".tc"), 0);
+}
+
+TEST_F(EngineDb, UserStatementsInsideATransactionKeepItUsable) {
+    admin("CREATE TABLE " + schema + ".ts (id int primary key)");
+    auto db = connect("PG");
+    Query q;
+    q.setDatabase(db.get());
+    db->StartTransaction();
+    q.setSQL("insert into " + schema + ".ts values (1)");
+    q.ExecSQL();
+    for (const QString& bad : {"insert into " + schema + ".ts values (1)", QString("select 1/0"),
+                               QString("select * from no_such_table")}) {
+        q.setSQL(bad);
+        EXPECT_THROW(bad.startsWith("insert") ? q.ExecSQL() : q.Open(), EngineError)
+            << bad.toStdString();
+        EXPECT_TRUE(db->InTransaction());
+    }
+    // A failure in a later block of rows, after the first ones were shown.
+    q.setSQL("select 1/(g - 5000) from generate_series(1, 6000) g");
+    q.Open();
+    EXPECT_THROW(q.RecordCount(), EngineError);
+    q.Close();
+    q.setSQL("insert into " + schema + ".ts values (2)");
+    q.ExecSQL();
+    // A user's own COMMIT inside the transaction ends it cleanly.
+    q.setSQL("commit");
+    q.ExecSQL();
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_EQ(adminCount("select count(*) from " + schema + ".ts"), 2);
+}
+
 TEST_F(EngineDb, OracleAliasServedOverOdbc) {
     auto db = connect("ORA");
     EXPECT_EQ(session->GetAliasDriverName("ora"), "ORACLE");
