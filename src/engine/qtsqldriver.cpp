@@ -260,6 +260,13 @@ QString QtSqlConnection::odbcConnectionString(const ConnectSettings& s, bool ora
         if (!server.isEmpty())
             text += QLatin1Char(';') + key + QLatin1Char('=') + braced(server);
     }
+    // SQLite's ODBC driver reports INTEGER columns as 32-bit unless asked,
+    // and 64-bit values would come back cut; an alias may still say otherwise.
+    if (s.key(QStringLiteral("ODBC DRIVER"))
+            .contains(QLatin1String("SQLite"), Qt::CaseInsensitive) &&
+        !s.key(QStringLiteral("ODBC OPTIONS"))
+             .contains(QLatin1String("BigInt"), Qt::CaseInsensitive))
+        text += QStringLiteral(";BigInt=1");
     const QString options = s.key(QStringLiteral("ODBC OPTIONS"));
     if (!options.isEmpty())
         text += QLatin1Char(';') + options;

@@ -6,6 +6,8 @@
 #include "support/qtprinters.h"
 #include "support/typeprinters.h"
 
+#include <QMap>
+
 namespace {
 const char* amount1 = "12345678901234.123456";
 const char* stamp1 = "2024-02-29 23:59:58.000001";
@@ -16,14 +18,19 @@ const char* stamp2 = "1999-12-31 23:59:59.999999";
 class LiveDb : public EngineDb, public ::testing::WithParamInterface<bool> {};
 
 // With and without a primary key: the second locates by all original values,
-// which must match the exact numeric and microsecond timestamp.
+// which must match the exact numeric, the microsecond timestamp and the
+// binary value (which no edit may touch).
 TEST_P(LiveDb, EditRoundTripKeepsExactValues) {
     const bool withKey = GetParam();
     const QString t = schema + ".acc";
     admin("CREATE TABLE " + t + " (id int" + (withKey ? " PRIMARY KEY" : "") +
-          ", amount numeric(20,6), at timestamp(6), note varchar(30))");
-    admin(QString("INSERT INTO %1 VALUES (1, %2, '%3', 'first'), (2, 1, '2000-01-01', 'second')")
+          ", amount numeric(20,6), at timestamp(6), note varchar(30), pic bytea)");
+    admin(QString("INSERT INTO %1 VALUES (1, %2, '%3', 'first', '\\x00ff0a5c27'), "
+                  "(2, 1, '2000-01-01', 'second', NULL)")
               .arg(t, amount1, stamp1));
+    const auto picture = [&] {
+        return admin("select coalesce(encode(pic, 'hex'), 'NULL') from " + t + " where id = 1");
+    };
     auto db = connect("PG");
     Query q;
     q.setDatabase(db.get());
@@ -39,6 +46,7 @@ TEST_P(LiveDb, EditRoundTripKeepsExactValues) {
     EXPECT_EQ(
         admin("select amount::text || '|' || at::text || '|' || note from " + t + " where id = 1"),
         QString("%1|%2|edited").arg(amount1, stamp1));
+    EXPECT_EQ(picture(), "00ff0a5c27");
 
     // Write new exact values, then edit again locating by them.
     q.Edit();
@@ -52,6 +60,7 @@ TEST_P(LiveDb, EditRoundTripKeepsExactValues) {
     EXPECT_EQ(
         admin("select amount::text || '|' || at::text || '|' || note from " + t + " where id = 1"),
         QString("%1|%2|again").arg(amount2, stamp2));
+    EXPECT_EQ(picture(), "00ff0a5c27");
 
     // Insert and delete.
     q.Append();
@@ -68,12 +77,20 @@ TEST_P(LiveDb, EditRoundTripKeepsExactValues) {
 INSTANTIATE_TEST_SUITE_P(Key, LiveDb, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "PrimaryKey" : "NoKey"; });
 
-TEST_F(EngineDb, PostMatchingNoRowOrTwoRowsFailsAndChangesNothing) {
+class LivePostDb : public EngineDb, public ::testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(Transaction, LivePostDb, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Inside" : "Outside"; });
+
+// Inside a transaction the failed posts must not break it; outside one they
+// must leave none open and nothing half done.
+TEST_P(LivePostDb, PostMatchingNoRowOrTwoRowsFailsAndChangesNothing) {
+    const bool inTransaction = GetParam();
     const QString t = schema + ".dup";
     admin("CREATE TABLE " + t + " (code int, name varchar(10))");
     admin("INSERT INTO " + t + " VALUES (1, 'same'), (1, 'same'), (2, 'gone')");
     auto db = connect("PG");
-    db->StartTransaction(); // the failed posts must not break it
+    if (inTransaction)
+        db->StartTransaction();
     Query q;
     q.setDatabase(db.get());
     q.setRequestLive(true);
@@ -97,8 +114,9 @@ TEST_F(EngineDb, PostMatchingNoRowOrTwoRowsFailsAndChangesNothing) {
     q.FieldByName("name")->setAsString("x");
     EXPECT_THROW(q.Post(), EngineError);
     q.Cancel();
-    EXPECT_TRUE(db->InTransaction());
-    db->Commit();
+    EXPECT_EQ(db->InTransaction(), inTransaction);
+    if (inTransaction)
+        db->Commit();
     EXPECT_EQ(adminCount("select count(*) from " + t + " where name = 'same'"), 2);
     EXPECT_EQ(adminCount("select count(*) from " + t), 2);
 }
@@ -131,18 +149,29 @@ TEST_F(EngineDb, LiveRefusedForJoinViewAggregate) {
     }
 }
 
+// qty holds values a double cannot: numeric(38,10) on the server, a 64-bit
+// integer above 2^53 in SQLite.
 TEST_F(EngineDb, LiveEditingOverSqliteAndOdbc) {
+    const QString serverQty = "98765432109876543210.0000000001";
+    // Each alias finds what the one before it wrote (the two SQLite ones share a file).
+    const QMap<QString, QPair<QString, QString>> qty = {
+        {"LITE", {"9007199254740993", "9007199254740995"}},
+        {"ODBCLITE", {"9007199254740995", "9007199254740997"}},
+        {"ODBCPG", {"12345678901234567890.1234567891", serverQty}}};
     admin("CREATE TABLE " + schema +
-          ".item (id int primary key, price numeric(10,2), name varchar(20))");
-    admin("INSERT INTO " + schema + ".item VALUES (1, 10.50, 'pen'), (2, 3.25, 'clip')");
+          ".item (id int primary key, price numeric(10,2), name varchar(20), qty numeric(38,10))");
+    admin("INSERT INTO " + schema +
+          ".item VALUES (1, 10.50, 'pen', 1), "
+          "(2, 3.25, 'clip', 12345678901234567890.1234567891)");
     {
         auto lite = connect("LITE");
         Query q;
         q.setDatabase(lite.get());
-        q.setSQL(
-            "CREATE TABLE item (id integer primary key, price numeric(10,2), name varchar(20))");
+        q.setSQL("CREATE TABLE item (id integer primary key, price numeric(10,2), "
+                 "name varchar(20), qty integer)");
         q.ExecSQL();
-        q.setSQL("INSERT INTO item VALUES (1, 10.50, 'pen'), (2, 3.25, 'clip')");
+        q.setSQL("INSERT INTO item VALUES (1, 10.50, 'pen', 1), (2, 3.25, 'clip', "
+                 "9007199254740993)");
         q.ExecSQL();
     }
     for (const char* alias : {"LITE", "ODBCPG", "ODBCLITE"}) {
@@ -151,19 +180,23 @@ TEST_F(EngineDb, LiveEditingOverSqliteAndOdbc) {
         Query q;
         q.setDatabase(db.get());
         q.setRequestLive(true);
-        q.setSQL("select id, price, name from " + (lite ? QString("item") : schema + ".item") +
+        q.setSQL("select id, price, name, qty from " + (lite ? QString("item") : schema + ".item") +
                  " order by id");
         q.Open();
         q.Next();
+        EXPECT_EQ(q.FieldByName("qty")->AsString(), qty[alias].first) << alias;
         q.Edit();
         q.FieldByName("price")->setAsString("4.75");
         q.FieldByName("name")->setAsString(QString("clip-") + alias);
+        q.FieldByName("qty")->setAsString(qty[alias].second);
         q.Post();
         q.setRequestLive(false);
-        q.setSQL("select name from " + (lite ? QString("item") : schema + ".item") +
+        q.setSQL("select name, qty from " + (lite ? QString("item") : schema + ".item") +
                  " where id = 2");
         q.Open();
         EXPECT_EQ(q.Fields(0)->AsString(), QString("clip-") + alias);
+        EXPECT_EQ(q.Fields(1)->AsString(), qty[alias].second) << alias;
     }
     EXPECT_EQ(admin("select price::text from " + schema + ".item where id = 2"), "4.75");
+    EXPECT_EQ(admin("select qty::text from " + schema + ".item where id = 2"), serverQty);
 }

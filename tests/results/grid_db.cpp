@@ -89,6 +89,35 @@ TEST_F(GridDb, LiveEditThroughTheGridAndNavigatorIsPostedInTheTransactionAndComm
     EXPECT_TRUE(dlg().asked().isEmpty());
 }
 
+// An editor opened and confirmed without typing changes nothing: a NULL stays
+// NULL and a binary value is not replaced by the text the cell shows.
+TEST_F(GridDb, ACellConfirmedUnchangedKeepsNullAndBinaryValues) {
+    onServer(QStringLiteral("ALTER TABLE %1 ADD COLUMN foto bytea").arg(table));
+    onServer(QStringLiteral("UPDATE %1 SET foto = '\\x00ff' WHERE id = 3").arg(table));
+    connectDirect();
+    openLive(QStringLiteral("select id, nome, valor, foto from %1 order by id").arg(table));
+    const auto confirmUnchanged = [&](int row, int column) {
+        const QModelIndex at = model().index(row, column);
+        ui().gd_dados->setFocus();
+        ui().gd_dados->setCurrentIndex(at);
+        ui().gd_dados->edit(at);
+        auto* editor = qobject_cast<QLineEdit*>(ui().gd_dados->indexWidget(at));
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_Return);
+    };
+    confirmUnchanged(2, 2); // valor is NULL
+    confirmUnchanged(2, 3); // foto is binary
+    EXPECT_FALSE(probe().query()->Modified());
+    typeInto(2, 1, QStringLiteral("gama2"));
+    click(DBNavigator::nbPost);
+    QTest::mouseClick(padlock(), Qt::LeftButton); // commit
+    EXPECT_EQ(onServer(QStringLiteral("select coalesce(valor::text, '<null>') || '|' || "
+                                      "encode(foto, 'hex') || '|' || nome from %1 where id = 3")
+                           .arg(table)),
+              QStringLiteral("<null>|00ff|gama2"));
+    EXPECT_TRUE(dlg().asked().isEmpty());
+}
+
 TEST_F(GridDb, InsertAndDeleteThroughTheNavigator) {
     connectDirect();
     openLive(QStringLiteral("select id, nome from %1 order by id").arg(table));
