@@ -97,6 +97,7 @@ void TFMain::setExportEnabled(bool enabled) {
 }
 
 void TFMain::showResultPage() { Dados->setCurrentWidget(pgDados); }
+void TFMain::commitCellEdit() { m_resultGrid->commitOpenEditor(); }
 
 void TFMain::wire(QToolButton* b, void (TFMain::*handler)()) {
     connect(b, &QToolButton::clicked, this,

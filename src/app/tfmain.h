@@ -155,6 +155,7 @@ private:
     QLabel& timerLabel() override { return *lblTimer; }
     void setExportEnabled(bool enabled) override;
     void showResultPage() override;
+    void commitCellEdit() override;
 
     FindReplace& findReplace();
     void buildLayout();

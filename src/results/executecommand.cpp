@@ -40,6 +40,7 @@ void ExecuteCommand::btExecClick() {
         const QString sql = Trimming::trimControl(editor->text());
         // A live record's edits are posted (or dropped when nothing changed)
         // before its result is replaced; a failed post stops the command.
+        m_host.commitCellEdit();
         m_query.checkBrowseMode();
         m_query.setSQL(sql);
         m_host.timerLabel().setVisible(true);

@@ -23,6 +23,8 @@ public:
     void navigatorClick(DBNavigator::Button button);
     // Enter: the next cell, then the first cell of the next row.
     void moveToNextCell();
+    // What is typed in an open cell goes into its record.
+    void commitOpenEditor();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -118,6 +118,22 @@ TEST_F(GridDb, ACellConfirmedUnchangedKeepsNullAndBinaryValues) {
     EXPECT_TRUE(dlg().asked().isEmpty());
 }
 
+TEST_F(GridDb, RunningNewTextPostsWhatIsTypedInTheOpenCellFirst) {
+    connectDirect();
+    openLive(QStringLiteral("select id, nome from %1 order by id").arg(table));
+    const QModelIndex at = model().index(0, 1);
+    ui().gd_dados->setFocus();
+    ui().gd_dados->setCurrentIndex(at);
+    ui().gd_dados->edit(at);
+    auto* editor = qobject_cast<QLineEdit*>(ui().gd_dados->indexWidget(at));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("digitado")); // no Enter
+    ASSERT_TRUE(execute(QStringLiteral("select 1")));
+    QTest::mouseClick(padlock(), Qt::LeftButton); // commit
+    EXPECT_EQ(nomeOnServer(1), "digitado");
+}
+
 TEST_F(GridDb, InsertAndDeleteThroughTheNavigator) {
     connectDirect();
     openLive(QStringLiteral("select id, nome from %1 order by id").arg(table));
