@@ -1,10 +1,10 @@
 #include "connection/connectcommand.h"
 
 #include "connection/tfrmlogin.h"
-#include "connection/upperlineedit.h"
 #include "engine/database.h"
 #include "platform/errors.h"
 #include "platform/gui/dialogs.h"
+#include "widgets/upperlineedit.h"
 
 #include <QLineEdit>
 

@@ -2,17 +2,17 @@
 
 #include "connection/aliascombo.h"
 #include "connection/loginsettings.h"
-#include "connection/passwordedit.h"
 #include "connection/radiogroup.h"
-#include "connection/upperlineedit.h"
 #include "engine/session.h"
 #include "platform/gui/commandrunner.h"
 #include "platform/textcase.h"
+#include "widgets/buttonpictures.h"
+#include "widgets/passwordedit.h"
 #include "widgets/statuspanels.h"
+#include "widgets/upperlineedit.h"
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -25,16 +25,6 @@ const QString kServerTip = QStringLiteral("Selecione aqui o local de trabalho");
 // The settings' names of the three kinds, by index.
 const QString kKindKeys[] = {QStringLiteral("ORACLE"), QStringLiteral("POSTGRESQL"),
                              QStringLiteral("Outros")};
-
-QIcon checkMark() {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 140, 0), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)}));
-    return QIcon(pm);
-}
 
 } // namespace
 
@@ -97,7 +87,7 @@ void Tfrmlogin::buildControls() {
     edtsenha->setToolTip(QStringLiteral("Digite aqui a senha de acesso ao banco de dados"));
     connect(senha, &PasswordEdit::entered, this, [this] { edtsenhaEnter(); });
 
-    btnOK = new QPushButton(checkMark(), QStringLiteral("O&K"), this);
+    btnOK = new QPushButton(ButtonPictures::checkMark(), QStringLiteral("O&K"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setToolTip(QStringLiteral("Efetuar Login"));
     btnOK->setGeometry(96, 166, 75, 25);

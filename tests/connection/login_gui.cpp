@@ -3,12 +3,12 @@
 #include "connection/aliascombo.h"
 #include "connection/radiogroup.h"
 #include "connection/tfrmlogin.h"
-#include "connection/upperlineedit.h"
 #include "engine/database.h"
 #include "platform/gui/commandrunner.h"
 #include "support/mainwindowfixture.h"
 #include "support/qtprinters.h"
 #include "widgets/statuspanelbar.h"
+#include "widgets/upperlineedit.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -3,7 +3,6 @@
 #include "connection/aliascombo.h"
 #include "connection/tfrmlogin.h"
 #include "connection/transactions.h"
-#include "connection/upperlineedit.h"
 #include "engine/database.h"
 #include "engine/query.h"
 #include "platform/gui/commandrunner.h"
@@ -12,6 +11,7 @@
 #include "widgets/clickablelabel.h"
 #include "widgets/sqleditor.h"
 #include "widgets/statuspanelbar.h"
+#include "widgets/upperlineedit.h"
 
 #include <QDialog>
 #include <QLineEdit>

@@ -5,8 +5,8 @@
 
 #include "connection/aliascombo.h"
 #include "connection/transactions.h"
-#include "connection/upperlineedit.h"
 #include "widgets/clickablelabel.h"
+#include "widgets/upperlineedit.h"
 
 #include <QClipboard>
 #include <QDialog>

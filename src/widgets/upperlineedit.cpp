@@ -1,4 +1,4 @@
-#include "connection/upperlineedit.h"
+#include "widgets/upperlineedit.h"
 
 #include "platform/textcase.h"
 

@@ -1,4 +1,4 @@
-#include "connection/passwordedit.h"
+#include "widgets/passwordedit.h"
 
 #include <QFocusEvent>
 
