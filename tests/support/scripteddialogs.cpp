@@ -92,6 +92,14 @@ int ScriptedDialogs::messageDlg(const QString& text, MsgType type, int buttons) 
     return next<int>("message").value_or(buttons & mbCancel ? mrCancel : mrNo);
 }
 
+int ScriptedDialogs::messageBox(const QString& text, const QString& caption, MsgType icon,
+                                int buttons) {
+    Asked a = ask(QStringLiteral("messageBox"), caption, text, buttons);
+    a.icon = icon;
+    m_asked.append(a);
+    return next<int>("message").value_or(buttons & mbCancel ? mrCancel : mrNo);
+}
+
 void ScriptedDialogs::showError(const QString& text) {
     m_asked.append(ask(QStringLiteral("error"), QString(), text));
 }

@@ -13,19 +13,21 @@
 class ScriptedDialogs : public Dialogs {
 public:
     struct Asked {
-        QString kind;    // "message", "messageDlg", "error", "input", "open", "save", "exec"
+        QString kind;    // "message", "messageDlg", "messageBox", "error", "input", "open", "save",
+                         // "exec"
         QString caption; // caption or title shown
         QString text;    // message, prompt or proposed file name
         int buttons = 0; // messageDlg buttons
         QString defaultValue;
-        FileDialogOptions file; // open and save only
+        FileDialogOptions file;              // open and save only
+        MsgType icon = MsgType::Information; // messageBox only
     };
 
     ScriptedDialogs();           // installs itself
     ~ScriptedDialogs() override; // restores the previous seam
 
     // Script the next answers.
-    ScriptedDialogs& answer(int modalResult);   // messageDlg
+    ScriptedDialogs& answer(int modalResult);   // messageDlg or messageBox
     ScriptedDialogs& type(const QString& text); // input box, confirmed with OK
     ScriptedDialogs& cancelInput();             // input box, cancelled
     ScriptedDialogs& choose(const QString& path, int filterIndex = 1); // open or save
@@ -40,6 +42,7 @@ public:
 
     void showMessage(const QString& text) override;
     int messageDlg(const QString& text, MsgType type, int buttons) override;
+    int messageBox(const QString& text, const QString& caption, MsgType icon, int buttons) override;
     void showError(const QString& text) override;
     QString inputBox(const QString& caption, const QString& prompt,
                      const QString& defaultValue) override;

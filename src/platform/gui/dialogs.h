@@ -41,6 +41,10 @@ public:
     virtual void showMessage(const QString& text) = 0;
     // Message dialog with a typed caption and icon; returns a ModalResult.
     virtual int messageDlg(const QString& text, MsgType type, int buttons) = 0;
+    // The system's message box with a caption of the caller's; the type
+    // chooses only the icon. Returns a ModalResult.
+    virtual int messageBox(const QString& text, const QString& caption, MsgType icon,
+                           int buttons) = 0;
     // The application's error display; text is shown as given.
     virtual void showError(const QString& text) = 0;
     // The input box: the typed text (at most 255 characters) after OK,

@@ -58,8 +58,11 @@ void QtDialogs::showMessage(const QString& text) {
 }
 
 int QtDialogs::messageDlg(const QString& text, MsgType type, int buttons) {
-    QMessageBox box(iconOf(type), msgTypeCaption(type), text, QMessageBox::NoButton,
-                    activeParent());
+    return messageBox(text, msgTypeCaption(type), type, buttons);
+}
+
+int QtDialogs::messageBox(const QString& text, const QString& caption, MsgType icon, int buttons) {
+    QMessageBox box(iconOf(icon), caption, text, QMessageBox::NoButton, activeParent());
     struct ButtonDef {
         int flag;
         QString caption;

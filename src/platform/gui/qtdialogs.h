@@ -7,6 +7,7 @@ class QtDialogs : public Dialogs {
 public:
     void showMessage(const QString& text) override;
     int messageDlg(const QString& text, MsgType type, int buttons) override;
+    int messageBox(const QString& text, const QString& caption, MsgType icon, int buttons) override;
     void showError(const QString& text) override;
     QString inputBox(const QString& caption, const QString& prompt,
                      const QString& defaultValue) override;
