@@ -18,8 +18,7 @@
 #include "results/executecommand.h"
 #include "results/resultgrid.h"
 #include "results/structureview.h"
-#include "sessions/tfrmgerenciador.h"
-#include "sessions/tfrmloggerenciador.h"
+#include "sessions/managerentry.h"
 #include "templates/templatemenu.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/imagelist.h"
@@ -257,26 +256,7 @@ void TFMain::SelecionarTudo1Click() { m_tabs->SelecionarTudo1Click(); }
 
 // --- Session manager and About box ------------------------------------------
 
-void TFMain::btcatapClick() {
-    try {
-        if (frmlogGerenciador) {
-            if (!frmGerenciador)
-                throw AppError(QStringLiteral("frmGerenciador"));
-            frmGerenciador->show();
-            frmGerenciador->raise();
-            frmGerenciador->activateWindow();
-            return;
-        }
-        frmlogGerenciador = new TfrmlogGerenciador(this);
-        dialogs().exec(*frmlogGerenciador);
-        if (!frmGerenciador) { // no session window came of it
-            delete frmlogGerenciador;
-            frmlogGerenciador = nullptr;
-        }
-    } catch (...) {
-        dialogs().showMessage(QStringLiteral("Erro ao tentar exibir a tela de Login!!"));
-    }
-}
+void TFMain::btcatapClick() { SessionManager::btcatapClick(this, editorHost()); }
 
 void TFMain::btajudaClick() {
     std::unique_ptr<TfrmSobre> about(new TfrmSobre(this));

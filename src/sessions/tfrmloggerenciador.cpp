@@ -1,5 +1,215 @@
 #include "sessions/tfrmloggerenciador.h"
 
-TfrmlogGerenciador::TfrmlogGerenciador(QWidget* parent) : QDialog(parent) {
+#include "engine/database.h"
+#include "engine/session.h"
+#include "platform/errors.h"
+#include "platform/gui/commandrunner.h"
+#include "platform/gui/dialogs.h"
+#include "platform/textcase.h"
+#include "sessions/managersettings.h"
+#include "sessions/sessionrefs.h"
+#include "sessions/tdmgerenciador.h"
+#include "sessions/tfrmgerenciador.h"
+#include "widgets/buttonpictures.h"
+#include "widgets/passwordedit.h"
+#include "widgets/upperlineedit.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+TfrmlogGerenciador::TfrmlogGerenciador(TDMGerenciador& data, EditorHost& editors, QWidget* parent)
+    // No system menu: the title bar has no buttons, the dialog closes only
+    // through its own buttons and Esc.
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_data(data),
+      m_editors(editors) {
     setObjectName(QStringLiteral("frmlogGerenciador"));
+    setWindowTitle(QStringLiteral("Login Gerenciador de Conexões"));
+    buildControls();
+    FormCreate();
+}
+
+TfrmlogGerenciador::~TfrmlogGerenciador() {
+    if (frmlogGerenciador == this)
+        frmlogGerenciador = nullptr;
+}
+
+void TfrmlogGerenciador::buildControls() {
+    resize(260, 170);
+    setMinimumSize(231, 150);
+    setMaximumSize(260, 170);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Banco de Dados"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(4, 4, 252, 110);
+    const char* labels[] = {"Servidor:", "Usuário:", "Senha:"};
+    for (int i = 0; i < 3; ++i)
+        (new QLabel(QString::fromUtf8(labels[i]), GroupBox1))->setGeometry(10, 22 + i * 28, 56, 21);
+
+    EdServidor = new UpperLineEdit(GroupBox1);
+    EdServidor->setObjectName(QStringLiteral("EdServidor"));
+    EdServidor->setGeometry(70, 22, 170, 21);
+    EdServidor->setToolTip(QStringLiteral("Selecione aqui o local de trabalho"));
+    edusuario = new UpperLineEdit(GroupBox1);
+    edusuario->setObjectName(QStringLiteral("edusuario"));
+    edusuario->setGeometry(70, 50, 170, 21);
+    edusuario->setToolTip(
+        QStringLiteral("Digite aqui o seu nome para identificação no banco de dados e no Zelmar"));
+    edsenha = new PasswordEdit(GroupBox1);
+    edsenha->setObjectName(QStringLiteral("edsenha"));
+    edsenha->setGeometry(70, 78, 170, 21);
+    edsenha->setToolTip(QStringLiteral("Digite aqui a senha de acesso ao banco de dados"));
+
+    btnOK = new QPushButton(ButtonPictures::checkMark(), QStringLiteral("O&K"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setToolTip(QStringLiteral("Efetuar Login"));
+    btnOK->setGeometry(96, 128, 75, 25);
+    btnCancel = new QPushButton(QStringLiteral("&Cancelar"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setToolTip(QStringLiteral("Cancelar"));
+    btnCancel->setGeometry(178, 128, 75, 25);
+    // No default button: Enter walks the fields and presses only a focused button.
+    btnOK->setAutoDefault(false);
+    btnCancel->setAutoDefault(false);
+    connect(btnOK, &QPushButton::clicked, this, [this] {
+        setResult(QDialog::Accepted); // closes with OK even when the handler fails
+        runCommand([this] { btnOKClick(); });
+        done(QDialog::Accepted);
+    });
+    connect(btnCancel, &QPushButton::clicked, this, [this] {
+        runCommand([this] { btnCancelClick(); });
+        done(QDialog::Rejected);
+    });
+
+    QWidget* order[] = {EdServidor, edusuario, edsenha, btnOK, btnCancel};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    // Key preview: the dialog sees every key before its controls.
+    for (QWidget* w : order)
+        w->installEventFilter(this);
+}
+
+// --- Alias, settings and focus ---------------------------------------------------
+
+void TfrmlogGerenciador::FormCreate() {
+    const Session& session = Session::defaultSession();
+    for (const QString& name : session.GetAliasNames())
+        if (session.GetAliasDriverName(name) == QLatin1String("ORACLE"))
+            AliasGerenciador = TextCase::asciiUpper(name);
+}
+
+void TfrmlogGerenciador::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (QWidget* owner = parentWidget())
+        move(owner->window()->frameGeometry().center() - rect().center());
+    runCommand([this] { FormShow(); });
+}
+
+void TfrmlogGerenciador::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    // The group and its fields follow the width the user gives the dialog.
+    const int w = width();
+    GroupBox1->setFixedWidth(w - 8);
+    for (QWidget* field : {static_cast<QWidget*>(EdServidor), static_cast<QWidget*>(edusuario),
+                           static_cast<QWidget*>(edsenha)})
+        field->setFixedWidth(w - 90);
+    btnCancel->move(w - 82, btnCancel->y());
+    btnOK->move(w - 164, btnOK->y());
+}
+
+void TfrmlogGerenciador::FormShow() {
+    const ManagerSettings settings;
+    EdServidor->setText(settings.read(QStringLiteral("SERVIDOR")));
+    edusuario->setText(settings.read(QStringLiteral("USUARIO")));
+    if (edsenha->text().isEmpty())
+        edsenha->setFocus();
+    if (edusuario->text().isEmpty())
+        edusuario->setFocus();
+    if (EdServidor->text().isEmpty())
+        EdServidor->setFocus();
+}
+
+void TfrmlogGerenciador::done(int result) {
+    runCommand([this] { FormClose(); }); // a failure is reported once; the dialog still closes
+    QDialog::done(result);               // hides it: it may own the session window
+}
+
+void TfrmlogGerenciador::reject() { btnCancel->click(); }
+
+void TfrmlogGerenciador::FormClose() {
+    const ManagerSettings settings;
+    settings.write(QStringLiteral("ALIAS"), AliasGerenciador);
+    settings.write(QStringLiteral("SERVIDOR"), EdServidor->text());
+    settings.write(QStringLiteral("USUARIO"), edusuario->text());
+}
+
+// --- Login and cancel ---------------------------------------------------------------
+
+void TfrmlogGerenciador::btnOKClick() {
+    try {
+        Database& db = *m_data.DBGerenciador;
+        db.setConnected(false);
+        db.Params().clear();
+        db.setAliasName(AliasGerenciador);
+        db.Params() << QStringLiteral("SERVER NAME=") + EdServidor->text()
+                    << QStringLiteral("USER NAME=") + edusuario->text()
+                    << QStringLiteral("PASSWORD=") + edsenha->text();
+        db.setConnected(true);
+    } catch (const std::exception& e) {
+        dialogs().showMessage(QStringLiteral("Não foi possível Efetuar Login. Erro: ") +
+                              errorMessage(e));
+        frmGerenciador = nullptr;
+        frmlogGerenciador = nullptr;
+        return;
+    }
+    if (frmGerenciador)
+        return;
+    try {
+        // Owned by this dialog, which therefore stays alive, hidden, while it is open.
+        frmGerenciador = new TfrmGerenciador(m_data, m_editors, this);
+        frmGerenciador->show(); // its first listing and the NDKILL check run here
+    } catch (...) {
+        // No window; the references say so to the next entry command.
+    }
+}
+
+void TfrmlogGerenciador::btnCancelClick() {
+    frmGerenciador = nullptr;
+    frmlogGerenciador = nullptr;
+}
+
+// --- Keyboard -------------------------------------------------------------------------
+
+bool TfrmlogGerenciador::FormKeyDown(QWidget* focused, int key) {
+    if (key == Qt::Key_Escape) {
+        btnCancel->click();
+        return true;
+    }
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    if (auto* button = qobject_cast<QPushButton*>(focused))
+        button->click();
+    else if (focused == EdServidor)
+        EdServidorKeyPress();
+    else if (focused == edusuario)
+        edusuarioKeyPress();
+    else
+        focusNextChild();
+    return true; // swallowed: no beep
+}
+
+void TfrmlogGerenciador::EdServidorKeyPress() { edusuario->setFocus(); }
+
+void TfrmlogGerenciador::edusuarioKeyPress() { edsenha->setFocus(); }
+
+bool TfrmlogGerenciador::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    bool handled = false;
+    runCommand([&] {
+        handled =
+            FormKeyDown(qobject_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event)->key());
+    });
+    return handled;
 }

@@ -29,6 +29,8 @@ void MainWindowFixture::startWith(const QStringList& arguments) {
     m_login = std::make_unique<Tfrmlogin>();
     frmlogin = m_login.get();
     m_login->attach(&m_main->statusPanels(), m_main->button(ToolButton::btcatap));
+    m_manager = std::make_unique<TDMGerenciador>();
+    DMGerenciador = m_manager.get();
     m_main->show();
     m_main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_main.get()));
@@ -53,6 +55,9 @@ void MainWindowFixture::TearDown() {
     }
     frmlogin = nullptr;
     m_login.reset();
+    // The manager's windows went with the main window that owns them.
+    DMGerenciador = nullptr;
+    m_manager.reset();
     FMain = nullptr;
     m_dialogs.reset();
     AppInfo::setExecutableFolder(QString());

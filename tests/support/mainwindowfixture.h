@@ -2,6 +2,7 @@
 
 #include "app/tfmain.h"
 #include "connection/tfrmlogin.h"
+#include "sessions/tdmgerenciador.h"
 #include "support/scripteddialogs.h"
 #include "support/tfmainprobe.h"
 
@@ -10,9 +11,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// A shown main window as start-up makes it (with the login dialog and the
-// window references set), the scripted Dialogs installed, and the
-// executable's folder pointed at a private temporary folder.
+// A shown main window as start-up makes it (with the login dialog, the
+// session manager's data module and the window references set), the scripted Dialogs installed, and
+// the executable's folder pointed at a private temporary folder.
 class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -42,5 +43,6 @@ private:
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<TFMain> m_main;
     std::unique_ptr<Tfrmlogin> m_login;
+    std::unique_ptr<TDMGerenciador> m_manager;
     bool m_started = false;
 };

@@ -1,0 +1,6 @@
+#include "sessions/sessionrefs.h"
+
+TDMGerenciador* DMGerenciador = nullptr;
+TfrmlogGerenciador* frmlogGerenciador = nullptr;
+TfrmGerenciador* frmGerenciador = nullptr;
+QString AliasGerenciador;
