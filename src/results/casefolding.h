@@ -5,11 +5,14 @@
 // How the execute command reads and rewrites the text it runs.
 namespace CaseFolding {
 
-// A live query's letters outside single-quoted literals, folded for the
-// database kind: upper case for Oracle (0), lower case for PostgreSQL (1),
-// unchanged otherwise. Only the ASCII letters change. A quote flips the
-// literal state before the character is judged, so the opening quote and the
-// literal stay as typed; double quotes and comments are not special.
+// A live query folded for the database kind: upper case for Oracle (0),
+// lower case for PostgreSQL (1), unchanged otherwise. Only the unquoted SQL
+// text folds, and in it only the ASCII letters. String literals (on
+// PostgreSQL also E'' and dollar-quoted ones, on Oracle also q'[...]'),
+// double-quoted identifiers and comments keep every character as typed: a
+// folded literal would select other rows, and a folded quoted identifier
+// names another object. Anything left open runs to the end of the text,
+// unchanged.
 QString foldLiveQuery(const QString& text, int databaseKind);
 
 // True when the first six characters, upper-cased (ASCII only), are SELECT.

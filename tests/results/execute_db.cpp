@@ -107,6 +107,9 @@ TEST_F(ResultsDb, LiveQueriesAreFoldedByKindAndOthersSentAsTrimmed) {
          QStringLiteral("SELECT NOME FROM %1 WHERE NOME = 'abc'").arg(upper)},
         {1, true, QStringLiteral("SELECT NOME FROM %1 WHERE NOME = 'abc'").arg(upper),
          QStringLiteral("select nome from %1 where nome = 'abc'").arg(table)},
+        // Quoted text keeps its letters, or other rows would show, editable.
+        {1, true, QStringLiteral("SELECT NOME FROM %1 WHERE NOME = $$Beta$$").arg(upper),
+         QStringLiteral("select nome from %1 where nome = $$Beta$$").arg(table)},
         {2, true, QStringLiteral("SELECT Nome FROM %1 WHERE nome = 'abc' ").arg(upper),
          QStringLiteral("SELECT Nome FROM %1 WHERE nome = 'abc'").arg(upper)},
         {0, false, QStringLiteral(" select Nome from %1 where nome = 'abc'").arg(table),

@@ -30,7 +30,7 @@ TEST(SelectTest, OnlyTheFirstSixCharactersDecide) {
         EXPECT_EQ(CaseFolding::isSelect(QString::fromUtf8(c.text)), c.select) << c.text;
 }
 
-TEST(CaseFolding, ByKindOutsideSingleQuotedLiterals) {
+TEST(CaseFolding, OnlyUnquotedTextFoldsByKind) {
     struct Case {
         int kind;
         const char* in;
@@ -40,20 +40,45 @@ TEST(CaseFolding, ByKindOutsideSingleQuotedLiterals) {
          "SELECT NOME FROM CLIENTES WHERE NOME = 'abc'"},
         {1, "SELECT NOME FROM CLIENTES WHERE NOME = 'ABC'",
          "select nome from clientes where nome = 'ABC'"},
-        {2, "SELECT nome FROM Clientes WHERE nome = 'Abc'",
-         "SELECT nome FROM Clientes WHERE nome = 'Abc'"},
+        {2, "SELECT nome FROM Clientes WHERE nome = 'Abc' -- Don't", //
+         "SELECT nome FROM Clientes WHERE nome = 'Abc' -- Don't"},
         {7, "Select X", "Select X"},
         // A doubled quote keeps the rest of the literal as typed.
         {0, "select 'it''s Ok' as a", "SELECT 'it''s Ok' AS A"},
-        // Double quotes are not special.
-        {1, "SELECT \"Nome\" FROM T", "select \"nome\" from t"},
-        // An apostrophe in a comment opens a literal like any other quote.
-        {0, "select a -- don't\nfrom t", "SELECT A -- DON't\nfrom t"},
-        // An unclosed quote leaves the rest unchanged.
+        {1, "SELECT 'A' || 'B''C' X", "select 'A' || 'B''C' x"},
+        // Double-quoted identifiers name the object exactly.
+        {1, "SELECT \"RsMixed\" FROM \"Tab\"\"X\" T", "select \"RsMixed\" from \"Tab\"\"X\" t"},
+        {0, "select \"Nome\" from t", "SELECT \"Nome\" FROM T"},
+        // Comments stay as typed, and an apostrophe in one opens nothing.
+        {0, "select a -- don't\nfrom t where nome = 'ABC'",
+         "SELECT A -- don't\nFROM T WHERE NOME = 'ABC'"},
+        {1, "SELECT A /* Don't */ FROM T WHERE B = 'ABC'",
+         "select a /* Don't */ from t where b = 'ABC'"},
+        {1, "SELECT /* A /* Nested */ Still */ X", "select /* A /* Nested */ Still */ x"},
+        {0, "select /* a /* b */ c */ x", "SELECT /* a /* b */ C */ X"},
+        {1, "SELECT 1 -- Last Line", "select 1 -- Last Line"},
+        {1, "SELECT '--Not' X", "select '--Not' x"},
+        // PostgreSQL: E'' strings with backslash escapes, dollar quotes.
+        {1, "SELECT E'It\\'s ABC' X, e'\\\\' Y", "select E'It\\'s ABC' x, e'\\\\' y"},
+        {1, "SELECT $$ABC$$ X", "select $$ABC$$ x"},
+        {1, "SELECT $Tag$It's $$ ABC$Tag$ X", "select $Tag$It's $$ ABC$Tag$ x"},
+        {1, "SELECT $TAG$A$tag$B$TAG$ X", "select $TAG$A$tag$B$TAG$ x"},
+        {1, "SELECT A$B FROM T WHERE C = $1 AND D = 'X'",
+         "select a$b from t where c = $1 and d = 'X'"},
+        // Oracle: q'' with any delimiter; E'' and $$ mean nothing there.
+        {0, "select q'[It's Abc]' a, Q'{x}' b, nq'<y>' c, q'!z!' d from t",
+         "SELECT q'[It's Abc]' A, Q'{x}' B, nq'<y>' C, q'!z!' D FROM T"},
+        {0, "select e'a\\' b", "SELECT E'a\\' B"},
+        {1, "SELECT Q'[Ab]'", "select q'[Ab]'"},
+        // Anything left open runs unchanged to the end.
         {1, "SELECT 'Abc FROM T", "select 'Abc FROM T"},
+        {1, "SELECT \"Abc FROM T", "select \"Abc FROM T"},
+        {1, "SELECT $q$Abc FROM T", "select $q$Abc FROM T"},
+        {0, "select a /* Open", "SELECT A /* Open"},
         // Accented letters never change.
         {0, "select \u00e9t\u00e9 from t", "SELECT \u00e9T\u00e9 FROM T"},
         {1, "SELECT \u00c9T\u00c9", "select \u00c9t\u00c9"},
+        {1, "", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CaseFolding::foldLiveQuery(QString::fromUtf8(c.in), c.kind),
