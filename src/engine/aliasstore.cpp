@@ -1,7 +1,6 @@
 #include "engine/aliasstore.h"
 
 #include "engine/demodatabase.h"
-#include "platform/textcase.h"
 
 #include <QFile>
 #include <QProcessEnvironment>
@@ -44,30 +43,40 @@ AliasStore AliasStore::load(const QString& path) {
 
 AliasStore AliasStore::parse(const QString& text) {
     AliasStore s;
+    // The alias the keys belong to: a section met again takes its later keys
+    // too, whatever came between.
+    qsizetype current = -1;
     for (QString line : text.split(QLatin1Char('\n'))) {
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) ||
             line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            Alias a;
-            a.name = line.mid(1, line.size() - 2).trimmed();
-            if (!a.name.isEmpty() && !s.find(a.name))
-                s.m_aliases.append(a);
+            const QString name = line.mid(1, line.size() - 2).trimmed();
+            current = s.indexOf(name);
+            if (current < 0 && !name.isEmpty()) {
+                s.m_aliases.append(Alias{name, {}});
+                current = s.m_aliases.size() - 1;
+            }
             continue;
         }
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0 || s.m_aliases.isEmpty())
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0 || current < 0)
             continue;
-        s.m_aliases.last().keys.append(
+        s.m_aliases[current].keys.append(
             {line.left(eq).trimmed().toUpper(), line.mid(eq + 1).trimmed()});
     }
     return s;
 }
 
+qsizetype AliasStore::indexOf(const QString& name) const {
+    for (qsizetype i = 0; i < m_aliases.size(); ++i)
+        if (m_aliases[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 const Alias* AliasStore::find(const QString& name) const {
-    for (const Alias& a : m_aliases)
-        if (TextCase::asciiEquals(a.name, name))
-            return &a;
-    return nullptr;
+    const qsizetype i = indexOf(name);
+    return i < 0 ? nullptr : &m_aliases[i];
 }

@@ -4,7 +4,8 @@
 #include <QPair>
 #include <QString>
 
-// One alias: its name and its keys (upper-case, in the file's order).
+// One alias: its name and its keys (upper-case, in the file's order). A key
+// given twice keeps its first value.
 struct Alias {
     QString name;
     QList<QPair<QString, QString>> keys;
@@ -14,7 +15,8 @@ struct Alias {
 };
 
 // The aliases the support team configures: an INI file with one section per
-// alias, read once, in the file's order.
+// alias, read once, in the file's order. A section that appears again adds
+// its keys to the alias of that name.
 class AliasStore {
 public:
     // The file named by VANTELO_ALIASES, else aliases.ini in the user's
@@ -26,9 +28,12 @@ public:
     static Alias demoAlias();
 
     const QList<Alias>& aliases() const { return m_aliases; }
-    // Alias names compare without regard to the case of ASCII letters.
+    // Alias names compare without regard to letter case (accented letters
+    // too, as the login upper-cases them).
     const Alias* find(const QString& name) const;
 
 private:
+    qsizetype indexOf(const QString& name) const;
+
     QList<Alias> m_aliases;
 };

@@ -82,6 +82,24 @@ TEST(AliasFile, KeepsTheFileOrderAndFindsNamesWithoutCase) {
     }
 }
 
+TEST(AliasFile, ARepeatedSectionKeepsItsKeysUnderItsOwnName) {
+    const AliasStore s =
+        AliasStore::parse("[RSX]\nDRIVER=PostgreSQL\nDATABASE=rsx\n"
+                          "[RSY]\nDRIVER=PostgreSQL\nDATABASE=rsy\n"
+                          "[rsx]\nHOST=db-x\nDATABASE=outra\n"
+                          "[Loj\u00e3o]\nDRIVER=SQLITE\n[LOJ\u00c3O]\nPATH=/l.db\n");
+    Session session(s);
+    EXPECT_EQ(session.GetAliasNames(), QStringList({"RSX", "RSY", "Loj\u00e3o"}));
+    EXPECT_EQ(s.find("RSY")->keys,
+              (QList<QPair<QString, QString>>{{"DRIVER", "PostgreSQL"}, {"DATABASE", "rsy"}}));
+    EXPECT_EQ(s.find("rsx")->value("HOST"), "db-x");
+    EXPECT_EQ(s.find("RSX")->value("DATABASE"), "rsx"); // the first value of a key holds
+    // Accented letters compare without case too: the login upper-cases them.
+    ASSERT_NE(s.find("LOJ\u00c3O"), nullptr);
+    EXPECT_EQ(s.find("LOJ\u00c3O")->value("PATH"), "/l.db");
+    EXPECT_EQ(session.GetAliasDriverName("loj\u00e3o"), "SQLITE");
+}
+
 TEST(AliasFile, WithoutAFileOnlyTheDemoAlias) {
     const AliasStore s = AliasStore::load("/nonexistent/aliases.ini");
     ASSERT_EQ(s.aliases().size(), 1);
