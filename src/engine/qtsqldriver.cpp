@@ -270,17 +270,33 @@ QString QtSqlConnection::odbcConnectionString(const ConnectSettings& s, bool ora
     const QString options = s.key(QStringLiteral("ODBC OPTIONS"));
     if (!options.isEmpty())
         text += QLatin1Char(';') + options;
-    // psqlODBC's communication log (on in Debian's registration) would keep
-    // the connection in a file under /tmp.
-    if (s.key(QStringLiteral("ODBC DRIVER"))
-            .contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) &&
-        !options.contains(QLatin1String("CommLog"), Qt::CaseInsensitive))
+    // psqlODBC's communication log, which a DSN or the driver's registration
+    // may switch on, writes every statement, and after a failed connect the
+    // password, into a file under /tmp. Whatever driver the DSN or the
+    // connection string names, the log is off unless the alias asks for it;
+    // other drivers ignore keys they do not know.
+    static const QRegularExpression logKey(QStringLiteral("(^|;)\\s*(CommLog|Debug)\\s*="),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (!text.contains(logKey))
         text += QStringLiteral(";CommLog=0;Debug=0");
     if (!s.userName.isEmpty())
         text += QStringLiteral(";UID=") + braced(s.userName);
     if (!s.password.isEmpty())
         text += QStringLiteral(";PWD=") + braced(s.password);
     return text;
+}
+
+QString QtSqlConnection::qodbcDatabaseName(const QString& connectionString) {
+    // Qt's ODBC driver passes a text naming DRIVER= or SERVER= on as it is
+    // and puts "DSN=" before any other; a text that starts with its own DSN=
+    // would then name a source called "DSN=...".
+    const auto has = [&](const char* key) {
+        return connectionString.contains(QLatin1String(key), Qt::CaseInsensitive);
+    };
+    if (has("DRIVER=") || has("SERVER=") || has(".dsn") ||
+        !connectionString.startsWith(QLatin1String("DSN="), Qt::CaseInsensitive))
+        return connectionString;
+    return connectionString.mid(4);
 }
 
 void QtSqlConnection::open(const ConnectSettings& s) {
@@ -315,7 +331,7 @@ void QtSqlConnection::open(const ConnectSettings& s) {
         db.setUserName(s.userName);
         db.setPassword(s.password);
     } else {
-        db.setDatabaseName(odbcConnectionString(s, m_oracle));
+        db.setDatabaseName(qodbcDatabaseName(odbcConnectionString(s, m_oracle)));
     }
     m_password = s.password;
     if (!db.open()) {

@@ -31,6 +31,8 @@ public:
 
     // The ODBC connection string for an alias (user and password braced).
     static QString odbcConnectionString(const ConnectSettings& s, bool oracle);
+    // What to give Qt's ODBC driver as the database name for that string.
+    static QString qodbcDatabaseName(const QString& connectionString);
     bool isSqlite() const { return m_sqlite; }
 
 private:

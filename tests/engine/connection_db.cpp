@@ -5,11 +5,16 @@
 #include "engine/engineerror.h"
 #include "support/qtprinters.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QUuid>
+
+#include <pwd.h>
+#include <unistd.h>
 
 TEST_F(EngineDb, AliasesInFileOrderWithTheirDrivers) {
     EXPECT_EQ(session->GetAliasNames(), QStringList({"PG", "LITE", "ODBCPG", "ODBCLITE", "ORA"}));
@@ -195,4 +200,82 @@ TEST_F(EngineDb, ServerErrorsCarryTheServerText) {
     q.setSQL("select 1");
     q.Open();
     EXPECT_EQ(q.Fields(0)->AsInteger(), 1);
+}
+
+namespace {
+// psqlODBC's communication log of this process:
+// /tmp/psqlodbc_[<program>_]<user><pid>.log (the program part is not always there).
+QByteArray communicationLog() {
+    const passwd* user = getpwuid(getuid());
+    const QRegularExpression name(
+        QStringLiteral("^psqlodbc_(.*_)?%1\\.log$")
+            .arg(QRegularExpression::escape(QString::fromLocal8Bit(user ? user->pw_name : "") +
+                                            QString::number(QCoreApplication::applicationPid()))));
+    QByteArray all;
+    for (const QFileInfo& fi :
+         QDir(QStringLiteral("/tmp")).entryInfoList({QStringLiteral("psqlodbc_*")}, QDir::Files))
+        if (name.match(fi.fileName()).hasMatch()) {
+            QFile log(fi.filePath());
+            if (log.open(QIODevice::ReadOnly))
+                all += log.readAll();
+        }
+    return all;
+}
+} // namespace
+
+// A DSN may switch the log on; it would keep every statement and, after a
+// failed connect, the password.
+TEST_F(EngineDb, NoOdbcConnectionWritesACommunicationLog) {
+    const QString odbcIni = dir.filePath(QStringLiteral("odbc.ini"));
+    {
+        QFile f(odbcIni);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("[vantelo_dsn]\nDriver=PostgreSQL Unicode\nServername=%1\nPort=%2\n"
+                               "Database=%3\nCommLog=1\n")
+                    .arg(pg->host)
+                    .arg(pg->port)
+                    .arg(pg->database)
+                    .toUtf8());
+    }
+    const QByteArray previousIni = qgetenv("ODBCINI");
+    qputenv("ODBCINI", odbcIni.toLocal8Bit());
+    const QString aliases =
+        QStringLiteral("[CS]\nDRIVER=ODBC\nCONNECT STRING=DSN=vantelo_dsn;Database=%3\n"
+                       "[DSN]\nDRIVER=ODBC\nDSN=vantelo_dsn\n"
+                       "[ODBCPG]\nDRIVER=ODBC\nODBC DRIVER=PostgreSQL Unicode\n"
+                       "ODBC OPTIONS=Server=%1;Port=%2;Database=%3\n"
+                       "[ODBCLITE]\nDRIVER=ODBC\nODBC DRIVER=SQLite3\nODBC OPTIONS=Database=%4\n")
+            .arg(pg->host)
+            .arg(pg->port)
+            .arg(pg->database, litePath);
+    session = std::make_unique<Session>(AliasStore::parse(aliases));
+    const QString marker = QStringLiteral("marca_") + schema;
+    const QString wrong = QStringLiteral("Errada-") + schema;
+
+    for (const char* alias : {"CS", "DSN", "ODBCPG", "ODBCLITE"}) {
+        SCOPED_TRACE(alias);
+        try {
+            auto db = connect(alias);
+            Query q;
+            q.setDatabase(db.get());
+            q.setSQL(QStringLiteral("select 1 as ") + marker);
+            q.Open();
+            EXPECT_EQ(q.Fields(0)->AsInteger(), 1);
+        } catch (const EngineError& e) { // closed on the way out
+            ADD_FAILURE() << e.what();
+        }
+        if (QLatin1String(alias) == QLatin1String("ODBCLITE"))
+            continue;
+        auto db = connect(alias, false);
+        db->Params().removeLast();
+        db->Params() << QStringLiteral("PASSWORD=") + wrong;
+        EXPECT_THROW(db->setConnected(true), EngineError);
+    }
+    if (previousIni.isNull())
+        qunsetenv("ODBCINI");
+    else
+        qputenv("ODBCINI", previousIni);
+    const QByteArray log = communicationLog();
+    EXPECT_FALSE(log.contains(marker.toUtf8())) << log.toStdString();
+    EXPECT_FALSE(log.contains(wrong.toUtf8())) << log.toStdString();
 }

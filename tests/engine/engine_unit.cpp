@@ -5,6 +5,7 @@
 #include "engine/engineerror.h"
 #include "engine/fieldtype.h"
 #include "engine/liveselect.h"
+#include "engine/qtsqldriver.h"
 #include "engine/rowstore.h"
 #include "engine/session.h"
 #include "engine/valuetext.h"
@@ -98,6 +99,48 @@ TEST(AliasFile, ARepeatedSectionKeepsItsKeysUnderItsOwnName) {
     ASSERT_NE(s.find("LOJ\u00c3O"), nullptr);
     EXPECT_EQ(s.find("LOJ\u00c3O")->value("PATH"), "/l.db");
     EXPECT_EQ(session.GetAliasDriverName("loj\u00e3o"), "SQLITE");
+}
+
+TEST(OdbcConnectionString, EveryOdbcConnectionSwitchesTheDriverLogOffUnlessTheAliasAsks) {
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* options;
+        const char* string; // what the driver manager gets
+        const char* forQt;  // what Qt's ODBC driver is given
+    } cases[] = {
+        {"ODBC DRIVER", "PostgreSQL Unicode", "Server=h;Database=d",
+         "DRIVER=PostgreSQL Unicode;Server=h;Database=d;CommLog=0;Debug=0;UID=ana;PWD={a;b}",
+         nullptr},
+        {"ODBC DRIVER", "SQLite3", "Database=/x.db",
+         "DRIVER=SQLite3;BigInt=1;Database=/x.db;CommLog=0;Debug=0;UID=ana;PWD={a;b}", nullptr},
+        {"DSN", "loja", "", "DSN=loja;CommLog=0;Debug=0;UID=ana;PWD={a;b}",
+         "loja;CommLog=0;Debug=0;UID=ana;PWD={a;b}"},
+        {"CONNECT STRING", "DSN=loja;Database=d", "",
+         "DSN=loja;Database=d;CommLog=0;Debug=0;UID=ana;PWD={a;b}",
+         "loja;Database=d;CommLog=0;Debug=0;UID=ana;PWD={a;b}"},
+        {"CONNECT STRING", "Driver={PostgreSQL Unicode};Server=h", "",
+         "Driver={PostgreSQL Unicode};Server=h;CommLog=0;Debug=0;UID=ana;PWD={a;b}", nullptr},
+        // An alias that asks for a log keeps it.
+        {"DSN", "loja", "CommLog=1", "DSN=loja;CommLog=1;UID=ana;PWD={a;b}",
+         "loja;CommLog=1;UID=ana;PWD={a;b}"},
+        {"CONNECT STRING", "DSN=loja; debug = 1", "", "DSN=loja; debug = 1;UID=ana;PWD={a;b}",
+         "loja; debug = 1;UID=ana;PWD={a;b}"},
+    };
+    for (const Case& c : cases) {
+        ConnectSettings s;
+        s.driverName = "ODBC";
+        s.aliasKeys = {{c.key, c.value}};
+        if (*c.options)
+            s.aliasKeys.append(
+                qMakePair(QStringLiteral("ODBC OPTIONS"), QString::fromUtf8(c.options)));
+        s.userName = "ana";
+        s.password = "a;b";
+        const QString text = QtSqlConnection::odbcConnectionString(s, false);
+        EXPECT_EQ(text, c.string) << c.value;
+        EXPECT_EQ(QtSqlConnection::qodbcDatabaseName(text), c.forQt ? c.forQt : c.string)
+            << c.value;
+    }
 }
 
 TEST(AliasFile, WithoutAFileOnlyTheDemoAlias) {
