@@ -8,7 +8,6 @@
 #include "connection/transactions.h"
 #include "editor/editortabs.h"
 #include "editor/findreplace.h"
-#include "editor/sqlfileformat.h"
 #include "editor/sqlfiles.h"
 #include "engine/database.h"
 #include "engine/query.h"
@@ -128,11 +127,7 @@ void TFMain::FormShow() {
     try {
         if (name.isEmpty())
             throw Abort();
-        const QString text = SqlFileFormat::read(name);
-        SqlEditor* editor = currentEditor();
-        editor->setText(text);
-        editor->setModified(false);
-        m_tabs->setTabCaption(m_tabs->currentTab(), name);
+        sqlFiles().loadStartUpFile(name);
     } catch (...) {
         // No argument, or a file that cannot be read: the tab stays SQL_1.
     }

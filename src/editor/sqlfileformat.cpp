@@ -30,8 +30,10 @@ QString withCrLf(const QString& text) {
 
 } // namespace
 
-QString SqlFileFormat::decode(const QByteArray& bytes) {
+QString SqlFileFormat::decode(const QByteArray& bytes, bool* cutAtNul) {
     const qsizetype nul = bytes.indexOf('\0');
+    if (cutAtNul)
+        *cutAtNul = nul >= 0;
     return withCrLf(Cp1252::decode(nul < 0 ? bytes : bytes.left(nul)));
 }
 
@@ -42,27 +44,29 @@ QByteArray SqlFileFormat::encode(const QString& text) {
     return Cp1252::encode(withCrLf(t) + QLatin1String("\r\n"));
 }
 
-QString SqlFileFormat::read(const QString& path) {
+QString SqlFileFormat::read(const QString& path, bool* cutAtNul) {
     QFile file(FileNames::effective(path));
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw AppError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
-    return decode(bytes);
+    return decode(bytes, cutAtNul);
 }
 
-void SqlFileFormat::write(const QString& path, const QString& text) {
-    const QString name = FileNames::effective(path);
-    if (QFileInfo(name).isDir())
+namespace {
+
+// The text, complete, in a temporary file beside path; nothing is under the
+// name yet.
+void writePending(QSaveFile& file, const QString& path, const QString& text) {
+    if (QFileInfo(file.fileName()).isDir())
         throw AppError(QStringLiteral("Cannot create file \"%1\". Is a directory").arg(path));
     // Unbuffered, so that a short write (a full disk) is seen here: a
     // buffered one only fails in the flush at commit, which reports success.
-    QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw AppError(
             QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
-    const QByteArray bytes = encode(text);
+    const QByteArray bytes = SqlFileFormat::encode(text);
     for (qsizetype done = 0; done < bytes.size();) {
         const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
         if (n <= 0)
@@ -70,10 +74,39 @@ void SqlFileFormat::write(const QString& path, const QString& text) {
                 QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
         done += n;
     }
+}
+
+void commitPending(QSaveFile& file, const QString& path) {
     if (!file.commit())
         throw AppError(
             QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
 }
+
+} // namespace
+
+void SqlFileFormat::write(const QString& path, const QString& text) {
+    QSaveFile file(FileNames::effective(path));
+    writePending(file, path, text);
+    commitPending(file, path);
+}
+
+SqlFileFormat::Replacement::Replacement(const QString& path, const QString& text)
+    : m_path(path), m_file(std::make_unique<QSaveFile>(FileNames::effective(path))) {
+    // Replacing the file through a new one needs only the folder's
+    // permission; writing it in place, as the user asked, needs the file's.
+    // (A file that is gone meanwhile has nothing to refuse; its backup fails.)
+    QFile probe(m_file->fileName());
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly) &&
+        probe.exists())
+        throw AppError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(path, probe.errorString()));
+    probe.close();
+    writePending(*m_file, path, text);
+}
+
+SqlFileFormat::Replacement::~Replacement() = default; // uncommitted: the temporary file goes
+
+void SqlFileFormat::Replacement::commit() { commitPending(*m_file, m_path); }
 
 qsizetype SqlFileFormat::firstUnencodable(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i)

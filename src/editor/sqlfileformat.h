@@ -3,12 +3,16 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
+class QSaveFile;
+
 // The on-disk form of SQL files: Windows-1252 bytes, CR LF line ends.
 namespace SqlFileFormat {
 
-// File bytes to editor text: ends at the first NUL byte; every lone CR or LF
-// becomes CR LF.
-QString decode(const QByteArray& bytes);
+// File bytes to editor text: ends at the first NUL byte (cutAtNul, when
+// given, tells whether there was one); every lone CR or LF becomes CR LF.
+QString decode(const QByteArray& bytes, bool* cutAtNul = nullptr);
 
 // Editor text to file bytes: trimmed of characters of code 32 or below,
 // split at CR LF, lone CR and lone LF, each line followed by CR LF.
@@ -16,13 +20,32 @@ QByteArray encode(const QString& text);
 
 // Reads a file into editor text; a file that cannot be read raises an
 // AppError naming the file and the system's reason.
-QString read(const QString& path);
+QString read(const QString& path, bool* cutAtNul = nullptr);
 
 // Writes editor text to a file in the on-disk form. The bytes go to a
 // temporary file beside it that replaces the file only when complete, so a
 // failed write leaves nothing half-written under the name. A failure raises
 // an AppError naming the file and the system's reason.
 void write(const QString& path, const QString& text);
+
+// A new version of an existing file, written completely to a temporary file
+// beside it before anything else happens; commit() then puts it under the
+// file's name in one step, with the file's permissions. Until then (and when
+// it is dropped uncommitted) the file keeps its old text. A file the user may
+// not write is refused, with the system's reason, before anything is written.
+class Replacement {
+public:
+    Replacement(const QString& path, const QString& text);
+    ~Replacement();
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    void commit();
+
+private:
+    QString m_path;
+    std::unique_ptr<QSaveFile> m_file;
+};
 
 // Index of the first character the code page has no byte for, or -1. Such
 // characters would be written as '?'.

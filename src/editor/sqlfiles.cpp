@@ -58,11 +58,38 @@ bool SqlFiles::confirmEncodable(const QString& text) const {
     return dialogs().messageDlg(question, MsgType::Confirmation, mbYes | mbNo) == mrYes;
 }
 
-void SqlFiles::keepBackup(const QString& path) {
+QString SqlFiles::keepBackup(const QString& path) {
     const QString backup = backupName(path);
     QFile::remove(backup); // an older backup goes; failing to remove it is not an error
     if (!QFile(FileNames::effective(path)).rename(backup))
         throw AppError(QStringLiteral("Não foi possível criar o arquivo de backup."));
+    return backup;
+}
+
+QString SqlFiles::fileKey(const QString& path) {
+    const QFileInfo info(FileNames::effective(path));
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+// A file with a NUL byte loads up to it; the user hears of it, and a save
+// over that file later asks first.
+void SqlFiles::loadIntoCurrent(const QString& path) {
+    bool cut = false;
+    const QString text = SqlFileFormat::read(path, &cut);
+    SqlEditor* editor = m_tabs.currentEditor();
+    editor->setText(text);
+    editor->setModified(false);
+    m_tabs.setTabCaption(m_tabs.currentTab(), path);
+    if (!cut) {
+        m_cutFiles.remove(fileKey(path));
+        return;
+    }
+    m_cutFiles.insert(fileKey(path));
+    dialogs().messageDlg(QStringLiteral("O arquivo ") + path +
+                             QStringLiteral(" contém um byte nulo: o texto depois do primeiro "
+                                            "byte nulo não foi carregado."),
+                         MsgType::Warning, mbOK);
 }
 
 void SqlFiles::btGravaClick() {
@@ -88,12 +115,28 @@ void SqlFiles::btGravaClick() {
         m_tabs.setTabCaption(tab, path);
         return;
     }
+    if (m_cutFiles.contains(fileKey(path)) &&
+        dialogs().messageDlg(QStringLiteral("O arquivo ") + path +
+                                 QStringLiteral(" foi aberto só até o primeiro byte nulo: o texto "
+                                                "depois dele não está no editor e não será "
+                                                "gravado. Deseja substituir o arquivo assim "
+                                                "mesmo?"),
+                             MsgType::Warning, mbYes | mbNo) != mrYes)
+        return;
     const QString question =
         QStringLiteral("Deseja substituir o arquivo ") + path + QStringLiteral(" ?");
     if (dialogs().messageDlg(question, MsgType::Confirmation, mbYes | mbNo) != mrYes)
         return;
-    keepBackup(path);
-    SqlFileFormat::write(path, text);
+    // The new text is complete on disk before the old version moves aside,
+    // so no failure leaves the name without the one or the other.
+    SqlFileFormat::Replacement next(path, text);
+    const QString backup = keepBackup(path);
+    try {
+        next.commit();
+    } catch (...) {
+        QFile::rename(backup, FileNames::effective(path));
+        throw;
+    }
     editor->setModified(false);
 }
 
@@ -107,12 +150,10 @@ void SqlFiles::btabrirClick() {
     const QString path = QDir::toNativeSeparators(choice->path);
     m_lastFolder.followFile(path);
 
-    const QString text = SqlFileFormat::read(path);
-    SqlEditor* editor = m_tabs.currentEditor();
-    editor->setText(text);
-    editor->setModified(false);
-    m_tabs.setTabCaption(m_tabs.currentTab(), path);
+    loadIntoCurrent(path);
 }
+
+void SqlFiles::loadStartUpFile(const QString& name) { loadIntoCurrent(name); }
 
 void SqlFiles::FormClose() {
     QTabWidget* pages = m_tabs.pages();

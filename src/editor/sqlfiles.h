@@ -2,6 +2,7 @@
 
 #include "platform/gui/dialogs.h"
 
+#include <QSet>
 #include <QString>
 
 class EditorTabs;
@@ -17,6 +18,9 @@ public:
     void btGravaClick(); // save
     void btabrirClick(); // open
     void FormClose();    // the shutdown loop
+    // Loads the file named on the command line into the current tab; a file
+    // that cannot be read raises.
+    void loadStartUpFile(const QString& name);
 
     // A tab has a file unless its caption starts with SQL_ (any letter case).
     static bool hasFile(const QString& caption);
@@ -29,8 +33,12 @@ public:
 
 private:
     bool confirmEncodable(const QString& text) const;
-    static void keepBackup(const QString& path);
+    static QString keepBackup(const QString& path);
+    void loadIntoCurrent(const QString& path);
+    static QString fileKey(const QString& path);
 
     EditorTabs& m_tabs;
     LastFolder& m_lastFolder;
+    // Files loaded only up to a NUL byte: saving over one would drop the rest.
+    QSet<QString> m_cutFiles;
 };

@@ -9,12 +9,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -202,14 +204,76 @@ TEST_F(SqlFilesTest, OpeningReplacesTheTextWithoutAQuestionAndPressesTheOpenButt
     typeText(QStringLiteral("unsaved work"));
     const QString file = path(QStringLiteral("lido.sql"));
     writeBytes(file, QByteArray("select\n'a\xE7\xE3o'\rfrom x\0junk", 25));
-    dlg().choose(file);
+    dlg().choose(file).answer(mrOk);
     runCommand([this] { main().btabrirClick(); });
     EXPECT_EQ(editor().text(), QStringLiteral("select\r\n'ação'\r\nfrom x"));
     EXPECT_FALSE(editor().isModified());
     EXPECT_EQ(caption(), file);
-    EXPECT_EQ(dlg().asked().size(), 1);
+    ASSERT_EQ(dlg().asked().size(), 2); // the file, then the warning about its NUL byte
+    EXPECT_EQ(dlg().asked().at(1).caption, QStringLiteral("Aviso"));
+    EXPECT_EQ(dlg().asked().at(1).buttons, mbOK);
     EXPECT_EQ(ui().Pages->count(), 1);
     EXPECT_TRUE(main().button(ToolButton::btabrir)->isDown());
+}
+
+TEST_F(SqlFilesTest, AFileCutAtANulByteSaysSoAndIsNeverOverwrittenWithoutAWarning) {
+    const QString file = path(QStringLiteral("nulo.sql"));
+    const QByteArray original("select 1\r\n\0-- resto importante\r\n", 33);
+    writeBytes(file, original);
+    dlg().choose(file).answer(mrOk);
+    runCommand([this] { main().btabrirClick(); });
+    EXPECT_EQ(editor().text(), QStringLiteral("select 1\r\n"));
+    ASSERT_EQ(dlg().askedOf("messageDlg").size(), 1);
+    EXPECT_EQ(dlg().askedOf("messageDlg").at(0).text,
+              QStringLiteral("O arquivo ") + file +
+                  QStringLiteral(" contém um byte nulo: o texto depois do primeiro byte nulo não "
+                                 "foi carregado."));
+    const QString warning =
+        QStringLiteral("O arquivo ") + file +
+        QStringLiteral(" foi aberto só até o primeiro byte nulo: o texto depois dele não está no "
+                       "editor e não será gravado. Deseja substituir o arquivo assim mesmo?");
+
+    // No: nothing is asked further, nothing is written.
+    typeText(QStringLiteral("select 2"));
+    dlg().clear();
+    dlg().choose(file).answer(kNo);
+    save();
+    ASSERT_EQ(dlg().askedOf("messageDlg").size(), 1);
+    EXPECT_EQ(dlg().askedOf("messageDlg").at(0).text, warning);
+    EXPECT_EQ(dlg().askedOf("messageDlg").at(0).caption, QStringLiteral("Aviso"));
+    EXPECT_EQ(dlg().askedOf("messageDlg").at(0).buttons, mbYes | mbNo);
+    EXPECT_EQ(bytes(file), original);
+    EXPECT_TRUE(editor().isModified());
+
+    // Yes, then the usual question: the whole old file is the backup.
+    dlg().clear();
+    dlg().choose(file).answer(kYes).answer(kYes);
+    save();
+    ASSERT_EQ(dlg().askedOf("messageDlg").size(), 2);
+    EXPECT_EQ(dlg().askedOf("messageDlg").at(1).text,
+              QStringLiteral("Deseja substituir o arquivo ") + file + QStringLiteral(" ?"));
+    EXPECT_EQ(bytes(file), QByteArray("select 2\r\n"));
+    EXPECT_EQ(bytes(path(QStringLiteral("nulo.BAK"))), original);
+
+    // The next save would replace that backup: it is warned about again, from any tab.
+    main().btNovoClick();
+    typeText(QStringLiteral("select 3"));
+    dlg().clear();
+    dlg().choose(file).answer(kNo);
+    save();
+    EXPECT_EQ(dlg().askedOf("messageDlg").at(0).text, warning);
+    EXPECT_EQ(bytes(path(QStringLiteral("nulo.BAK"))), original);
+
+    // Opened again without a NUL byte, the file saves as any other.
+    ui().Pages->setCurrentIndex(0);
+    dlg().clear();
+    dlg().choose(file);
+    runCommand([this] { main().btabrirClick(); });
+    typeText(QStringLiteral("select 4"));
+    dlg().choose(file).answer(kYes);
+    save();
+    EXPECT_EQ(dlg().askedOf("messageDlg").size(), 1);
+    EXPECT_EQ(bytes(file), QByteArray("select 4\r\n"));
 }
 
 TEST_F(SqlFilesTest, AFileThatCannotBeReadLeavesTheEditorAsItWas) {
@@ -271,9 +335,10 @@ TEST_F(SqlFilesTest, AFileDeletedBeforeTheBackupIsAFailedBackupAndNothingIsWritt
     EXPECT_TRUE(editor().isModified());
 }
 
-TEST_F(SqlFilesTest, AFailedWriteAfterTheBackupLeavesTheOldVersionInTheBakAndTheTextModified) {
+TEST_F(SqlFilesTest, AFailedWriteLeavesTheOldTextUnderItsNameAndTheOlderBackup) {
     const QString query = path(QStringLiteral("query.sql"));
     writeBytes(query, "old\r\n");
+    writeBytes(path(QStringLiteral("query.BAK")), "older\r\n");
     typeText(QStringLiteral("a text longer than the file size limit"));
 
     // The write runs into a file size limit, as on a full disk.
@@ -292,9 +357,64 @@ TEST_F(SqlFilesTest, AFailedWriteAfterTheBackupLeavesTheOldVersionInTheBakAndThe
     EXPECT_TRUE(
         dlg().messages().at(0).startsWith(QStringLiteral("Cannot write file \"") + query + "\". "))
         << dlg().messages().at(0).toStdString();
-    EXPECT_EQ(bytes(path(QStringLiteral("query.BAK"))), QByteArray("old\r\n"));
-    EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("query.BAK")}); // no half-written file
+    EXPECT_EQ(bytes(query), QByteArray("old\r\n"));
+    EXPECT_EQ(bytes(path(QStringLiteral("query.BAK"))), QByteArray("older\r\n"));
+    // No half-written file is left beside them.
+    EXPECT_EQ(filesInDir(),
+              (QStringList{QStringLiteral("query.BAK"), QStringLiteral("query.sql")}));
     EXPECT_TRUE(editor().isModified());
+}
+
+TEST_F(SqlFilesTest, OverwritingKeepsTheFilesPermissions) {
+    const QString query = path(QStringLiteral("query.sql"));
+    writeBytes(query, "old\r\n");
+    const auto ownerOnly =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    ASSERT_TRUE(QFile::setPermissions(query, ownerOnly));
+    typeText(QStringLiteral("select 1"));
+    dlg().choose(query).answer(kYes);
+    save();
+    EXPECT_EQ(bytes(query), QByteArray("select 1\r\n"));
+    EXPECT_EQ(QFile::permissions(query), ownerOnly);
+    EXPECT_EQ(bytes(path(QStringLiteral("query.BAK"))), QByteArray("old\r\n"));
+}
+
+TEST_F(SqlFilesTest, AFileThatMayNotBeWrittenIsRefusedWithTheSystemsReason) {
+    // A running program's file may not be written, whoever asks.
+    const QString busy = path(QStringLiteral("programa.sql"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), busy));
+    QProcess running;
+    running.start(busy, {QStringLiteral("60")});
+    ASSERT_TRUE(running.waitForStarted());
+    struct Case {
+        QString file;
+        QString reason;
+    };
+    QList<Case> cases = {{busy, QStringLiteral("Text file busy")}};
+    // A read-only file, unless the tests run with the rights to write it anyway.
+    if (geteuid() != 0) {
+        const QString readOnly = path(QStringLiteral("leitura.sql"));
+        writeBytes(readOnly, "old\r\n");
+        QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadUser);
+        cases.append({readOnly, QStringLiteral("Permission denied")});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const QByteArray before = bytes(c.file);
+        const QStringList filesBefore = filesInDir();
+        typeText(QStringLiteral("select 1"));
+        dlg().clear();
+        dlg().choose(c.file).answer(kYes);
+        save();
+        EXPECT_EQ(dlg().messages(),
+                  QStringList{QStringLiteral("Cannot create file \"") + c.file +
+                              QStringLiteral("\". ") + c.reason + QLatin1Char('.')});
+        EXPECT_EQ(bytes(c.file), before);
+        EXPECT_EQ(filesInDir(), filesBefore); // no backup, no temporary file
+        EXPECT_TRUE(editor().isModified());
+    }
+    running.kill();
+    running.waitForFinished();
 }
 
 TEST_F(SqlFilesTest, CharactersOutsideTheCodePageAreSavedOnlyWhenTheUserAgrees) {
@@ -360,6 +480,22 @@ TEST_F(SqlFilesTest, ABackupFailureAtCloseStopsTheLoopAndKeepsTheWindowOpen) {
     EXPECT_EQ(bytes(first), QByteArray("select 1\r\n"));
     EXPECT_TRUE(main().currentEditor()->isModified());
     EXPECT_EQ(main().currentEditor()->text(), QStringLiteral("select 10"));
+}
+
+TEST_F(SqlFilesStartUp, AStartUpFileWithANulByteIsLoadedWithAWarning) {
+    const QString file = path(QStringLiteral("inicio.sql"));
+    writeBytes(file, QByteArray("select 1\0resto", 14));
+    dlg().answer(mrOk);
+    startWith({file});
+    EXPECT_EQ(editor().text(), QStringLiteral("select 1"));
+    ASSERT_EQ(dlg().askedOf("messageDlg").size(), 1);
+    EXPECT_TRUE(dlg().askedOf("messageDlg").at(0).text.contains(QStringLiteral("byte nulo")));
+
+    typeText(QStringLiteral("select 2"));
+    dlg().choose(caption()).answer(kNo);
+    save();
+    EXPECT_TRUE(dlg().askedOf("messageDlg").at(1).text.contains(QStringLiteral("byte nulo")));
+    EXPECT_EQ(bytes(file), QByteArray("select 1\0resto", 14));
 }
 
 // A file on the command line gives a caption that ends in a blank.
