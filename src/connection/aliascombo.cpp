@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -39,6 +40,13 @@ bool AliasCombo::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return QComboBox::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        m_completer->popup()->isVisible()) {
+        acceptListChoice();
+        QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+        QCoreApplication::sendEvent(lineEdit(), &again);
+        return true;
+    }
     const QString typed = key->text();
     if (typed.isEmpty() || !typed.at(0).isPrint() ||
         (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
@@ -50,6 +58,17 @@ bool AliasCombo::eventFilter(QObject* watched, QEvent* event) {
     edit->insert(TextCase::localeUpper(typed));
     dropDown();
     return true;
+}
+
+void AliasCombo::acceptListChoice() {
+    QAbstractItemView* list = m_completer->popup();
+    const QModelIndex chosen = list->currentIndex();
+    list->hide();
+    if (!chosen.isValid())
+        return;
+    const QString name = chosen.data().toString();
+    setCurrentIndex(findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    setText(name);
 }
 
 void AliasCombo::dropDown() {

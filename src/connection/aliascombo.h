@@ -7,6 +7,8 @@ class QCompleter;
 // The alias box of the login dialog: a typing field over the alias list,
 // upper case, at most three typed characters, the list dropping down as soon
 // as the user types; choosing an item puts its whole name into the field.
+// Enter while the list is down takes the list's choice (or keeps the typed
+// text) and then goes on to the field, so it does there what Enter does.
 class AliasCombo : public QComboBox {
     Q_OBJECT
 public:
@@ -22,6 +24,7 @@ protected:
 
 private:
     void dropDown();
+    void acceptListChoice();
 
     QCompleter* m_completer;
 };

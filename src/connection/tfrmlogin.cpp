@@ -252,7 +252,7 @@ void Tfrmlogin::edtsenhaEnter() {
 }
 
 void Tfrmlogin::btnOKClick() {
-    AliasPostgreSQL = TextCase::asciiUpper(DBServidorPostgreSQL->text());
+    AliasPostgreSQL = TextCase::localeUpper(DBServidorPostgreSQL->text());
     const QString item = rgTipoBanco->itemText(rgTipoBanco->itemIndex());
     QString kind;
     if (item == kOracle) {

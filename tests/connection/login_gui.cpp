@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 #include <functional>
 
 namespace {
@@ -247,6 +248,78 @@ TEST_F(Login, EnterWalksTheFieldsThenConfirmsFromAnyFieldOnTheSecondConnect) {
     EXPECT_TRUE(ui().DBGeral->Connected());
     EXPECT_FALSE(ini().contains("PASSWORD"));
     EXPECT_FALSE(ini().contains("\r\nx"));
+}
+
+// The README's steps for a newcomer, key by key as the keyboard delivers them
+// (to the alias list while it is down): the first Enter takes the list's
+// choice and moves on.
+TEST_F(Login, TheReadmeStepsConnectToDemoWithOneEnterPerField) {
+    start(false);
+    connect([](Tfrmlogin& l) {
+        QTest::mouseClick(l.rgTipoBanco->item(2), Qt::LeftButton);
+        QWindow* window = l.windowHandle();
+        const auto keys = [&](const char* text) {
+            for (const char* c = text; *c; ++c) {
+                QTest::keyClick(window, *c);
+                pump();
+            }
+        };
+        keys("dem");
+        EXPECT_EQ(l.DBServidorOutros->text(), QStringLiteral("DEM"));
+        ASSERT_TRUE(l.DBServidorOutros->completer()->popup()->isVisible());
+        QTest::keyClick(window, Qt::Key_Return);
+        pump();
+        EXPECT_FALSE(l.DBServidorOutros->completer()->popup()->isVisible());
+        EXPECT_EQ(l.DBServidorOutros->text(), QStringLiteral("DEMO"));
+        EXPECT_EQ(l.focusWidget(), l.edtusuario);
+        keys("suporte");
+        QTest::keyClick(window, Qt::Key_Return);
+        pump();
+        EXPECT_EQ(l.focusWidget(), l.edtsenha);
+        QTest::keyClick(window, Qt::Key_Return); // the empty password
+        pump();
+        EXPECT_TRUE(l.isHidden());
+        EXPECT_EQ(l.result(), QDialog::Accepted);
+    });
+    EXPECT_TRUE(ui().DBGeral->Connected());
+    EXPECT_EQ(ui().DBGeral->AliasName(), QStringLiteral("DEMO"));
+    EXPECT_EQ(ui().DBGeral->Params(), (QStringList{"USER NAME=SUPORTE", "PASSWORD="}));
+
+    // Typed text that the list does not hold stays as typed; with OK the
+    // default button by now, that first Enter confirms.
+    connect([](Tfrmlogin& l) {
+        QWindow* window = l.windowHandle();
+        l.DBServidorOutros->setFocus();
+        l.DBServidorOutros->lineEdit()->selectAll();
+        for (const char c : {'x', 'y', 'z'}) {
+            QTest::keyClick(window, c);
+            pump();
+        }
+        QTest::keyClick(window, Qt::Key_Return);
+        pump();
+        EXPECT_EQ(l.DBServidorOutros->text(), QStringLiteral("XYZ"));
+        EXPECT_TRUE(l.isHidden());
+    });
+    EXPECT_FALSE(ui().DBGeral->Connected()); // no alias XYZ
+}
+
+TEST_F(Login, ThePostgreSQLAliasIsUpperCasedWithItsAccentedLetters) {
+    useAliases(QStringLiteral("[loj\u00e3o]\nDRIVER=PostgreSQL\nHOST=127.0.0.1\nPORT=1\n"
+                              "DATABASE=x\n"));
+    start(false);
+    login().setDatabaseKind(1);
+    const bool ok = connect([](Tfrmlogin& l) {
+        l.DBServidorPostgreSQL->setCurrentIndex(0); // chosen from the list, as written
+        EXPECT_EQ(l.DBServidorPostgreSQL->text(), QStringLiteral("loj\u00e3o"));
+        l.btnOK->click();
+    });
+    EXPECT_FALSE(ok); // nothing listens on port 1
+    EXPECT_EQ(login().AliasPostgreSQL, QStringLiteral("LOJ\u00c3O"));
+    EXPECT_EQ(ui().DBGeral->AliasName(), QStringLiteral("LOJ\u00c3O"));
+    ASSERT_EQ(dlg().messages().size(), 1);
+    // The alias was found: the failure is the server's, not an unknown name.
+    EXPECT_FALSE(dlg().messages()[0].contains(QStringLiteral("Unknown alias")))
+        << dlg().messages()[0].toStdString();
 }
 
 TEST_F(Login, EscCancels) {
