@@ -186,8 +186,9 @@ bool TFMain::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         bool handled = false;
         runCommand([&] { handled = FormKeyDown(watched, key->key(), key->modifiers()); });
-        // In an editor the tab control would switch again; elsewhere the key goes on.
-        return handled && editor;
+        // Only the editor tab changes: going on, the key would switch the
+        // editor tabs again (from an editor) or the result pages (from the grid).
+        return handled;
     }
     case QEvent::Resize:
         if (watched == pgStru)

@@ -108,6 +108,7 @@ TEST_F(Keys, CtrlTabFromTheGridMovesToTheNextTabsEditor) {
     ui().Pages->setCurrentIndex(0);
     keyIn(ui().gd_dados, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(activeIndex(), 1);
+    EXPECT_EQ(ui().Dados->currentWidget(), ui().pgDados); // the result pages stay
     SqlEditor* second = EditorTabs::editorOf(ui().Pages->widget(1));
     EXPECT_EQ(main().currentEditor(), second);
     EXPECT_TRUE(second->hasFocus());
@@ -119,8 +120,12 @@ TEST_F(Keys, CtrlTabFromTheGridMovesToTheNextTabsEditor) {
 
     keyIn(ui().gd_dados, Qt::Key_Tab, Qt::ControlModifier); // wraps to the first
     EXPECT_EQ(activeIndex(), 0);
-    keyIn(ui().cmbTableType, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    keyIn(ui().gd_dados, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(activeIndex(), 1);
+    EXPECT_EQ(ui().Dados->currentWidget(), ui().pgDados);
+    keyIn(ui().cmbTableType, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(activeIndex(), 0);
+    EXPECT_EQ(ui().Dados->currentWidget(), ui().pgDados);
 }
 
 TEST_F(Keys, WithOneTabCtrlTabOnlyFocusesItsEditor) {
