@@ -178,6 +178,15 @@ bool ResultGrid::eventFilter(QObject* watched, QEvent* event) {
             moveToNextCell();
             return true;
         }
+        // Ctrl+Home and Ctrl+End reach the first and the last record, as the
+        // navigator does, not only the rows fetched so far.
+        const bool ctrl = (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+        if (ctrl && (key->key() == Qt::Key_Home || key->key() == Qt::Key_End)) {
+            const auto button =
+                key->key() == Qt::Key_End ? DBNavigator::nbLast : DBNavigator::nbFirst;
+            runCommand([this, button] { navigatorClick(button); });
+            return true;
+        }
         if (key->key() == Qt::Key_Escape &&
             (m_query.State() == dsEdit || m_query.State() == dsInsert)) {
             runCommand([this] { m_query.Cancel(); });

@@ -254,6 +254,30 @@ TEST_F(GridDb, AHugeResultShowsItsFirstScreenAndFetchesAsTheGridScrolls) {
     EXPECT_EQ(model().data(model().index(first, 0)).toString(), QString::number(first + 1));
 }
 
+TEST_F(GridDb, CtrlEndReachesTheLastRecordAndCtrlHomeTheFirst) {
+    connectDirect();
+    ASSERT_TRUE(execute(QStringLiteral("select g, md5(g::text) from generate_series(1, 20000) g")));
+    pump();
+    ASSERT_LT(model().rowCount(), 20000); // only the first rows are fetched
+    QTableView* grid = ui().gd_dados;
+    grid->setFocus();
+    grid->setCurrentIndex(model().index(3, 1));
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(probe().query()->currentRow(), 19999);
+    EXPECT_EQ(grid->currentIndex(), model().index(19999, 1)); // the column stays
+    EXPECT_EQ(model().data(model().index(19999, 0)).toString(), "20000");
+    EXPECT_FALSE(ui().DBNavigator1->button(DBNavigator::nbLast)->isEnabled());
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(probe().query()->currentRow(), 0);
+    EXPECT_EQ(grid->currentIndex(), model().index(0, 1));
+    // Without Ctrl, End stays in the record: its last column.
+    grid->setCurrentIndex(model().index(0, 0));
+    QTest::keyClick(grid, Qt::Key_End);
+    EXPECT_EQ(grid->currentIndex(), model().index(0, 1));
+    EXPECT_EQ(probe().query()->currentRow(), 0);
+    EXPECT_TRUE(dlg().asked().isEmpty());
+}
+
 TEST_F(GridDb, CtrlTabInTheGridGoesToTheNextEditorTab) {
     connectDirect();
     runCommand([this] { main().btNovoClick(); });
