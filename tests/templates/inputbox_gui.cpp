@@ -5,6 +5,7 @@
 #include "support/qtprinters.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -99,4 +100,41 @@ TEST(InputBox, OnlyOkGivesTheFieldsTextEverythingElseTheEmptyText) {
     EXPECT_EQ(askWith(QStringLiteral(" zelmar "),
                       [](InputBox& b) { QTest::mouseClick(b.okButton(), Qt::LeftButton); }),
               QStringLiteral(" zelmar "));
+}
+
+// A template writes the answer into its line layout: a pasted line break
+// would break it.
+TEST(InputBox, APastedTextKeepsToOneLine) {
+    struct Case {
+        const char* before; // the field, the cursor at its end
+        const char* pasted;
+        const char* after;
+        int cursor;
+    } cases[] = {
+        {"", "ZM_CLI\r\n", "ZM_CLI", 6}, // copied with its line end
+        {"ZM_", "CLI\n", "ZM_CLI", 6},
+        {"", "\r\nZM_CLI", "ZM_CLI", 6},   // a break at position 0
+        {"", "A\r\nB\n\n\rC", "A B C", 5}, // each run of breaks: one blank
+        {"X", "\r\n", "X", 1},
+        {"", "\r", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        InputBox box(QStringLiteral("c"), QStringLiteral("p"), QString::fromUtf8(c.before));
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        box.edit()->end(false);
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        QTest::keyClick(box.edit(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box.edit()->text(), QString::fromUtf8(c.after));
+        EXPECT_EQ(box.edit()->cursorPosition(), c.cursor);
+    }
+    // Pasted in the middle, the rest of the line stays where it was.
+    InputBox box(QStringLiteral("c"), QStringLiteral("p"), QStringLiteral("ab"));
+    box.edit()->setCursorPosition(1);
+    box.edit()->deselect();
+    QGuiApplication::clipboard()->setText(QStringLiteral("X\r\nY"));
+    box.edit()->paste();
+    EXPECT_EQ(box.edit()->text(), QStringLiteral("aX Yb"));
+    EXPECT_EQ(box.edit()->cursorPosition(), 4);
 }

@@ -7,6 +7,51 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QValidator>
+
+#include <algorithm>
+
+namespace {
+
+bool isLineBreak(QChar c) { return c == u'\r' || c == u'\n'; }
+
+// The field keeps to one line, whatever is pasted or dropped into it: each
+// run of line breaks inside the text becomes one blank, and those at its ends
+// go. The cursor keeps its place in what remains.
+class OneLineValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& pos) const override {
+        if (std::none_of(input.cbegin(), input.cend(), isLineBreak))
+            return Acceptable;
+        const qsizetype n = input.size();
+        QString out;
+        out.reserve(n);
+        qsizetype cursor = -1;
+        for (qsizetype i = 0; i < n;) {
+            if (i == pos)
+                cursor = out.size();
+            if (!isLineBreak(input[i])) {
+                out += input[i++];
+                continue;
+            }
+            qsizetype end = i;
+            while (end < n && isLineBreak(input[end]))
+                ++end;
+            if (pos > i && pos < end)
+                cursor = out.size();
+            if (i > 0 && end < n)
+                out += QLatin1Char(' ');
+            i = end;
+        }
+        input = out;
+        pos = int(cursor < 0 ? out.size() : cursor);
+        return Acceptable;
+    }
+};
+
+} // namespace
 
 InputBox::InputBox(const QString& caption, const QString& prompt, const QString& defaultValue,
                    QWidget* parent)
@@ -22,6 +67,7 @@ InputBox::InputBox(const QString& caption, const QString& prompt, const QString&
     m_prompt->setWordWrap(true);
     m_prompt->setTextFormat(Qt::PlainText);
     m_edit->setMaxLength(maxLength);
+    m_edit->setValidator(new OneLineValidator(m_edit));
     m_edit->setText(defaultValue);
     m_edit->selectAll();
     m_prompt->setBuddy(m_edit);

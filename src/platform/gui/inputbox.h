@@ -8,8 +8,8 @@ class QPushButton;
 
 // The modal input box (InputBoxA): a fixed-size dialog centred on the screen,
 // titled with the caption; the prompt as a word-wrapped label; one field of
-// at most 255 characters holding the default, all of it selected; "OK" (the
-// default button, Enter) and "Cancelar" (Esc).
+// one line and at most 255 characters holding the default, all of it
+// selected; "OK" (the default button, Enter) and "Cancelar" (Esc).
 class InputBox : public QDialog {
     Q_OBJECT
 public:
