@@ -11,8 +11,10 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
 #include <QScreen>
 #include <QToolButton>
+#include <QTranslator>
 
 namespace {
 
@@ -23,6 +25,24 @@ void substituteFonts() {
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
 }
 
+} // namespace
+
+QTranslator* installQtTranslations(QCoreApplication& app) {
+    const QString name = QStringLiteral("qt_pt_BR");
+    auto* translator = new QTranslator(&app);
+    for (const QString& folder :
+         {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+          QCoreApplication::applicationDirPath() + QStringLiteral("/translations")})
+        if (translator->load(name, folder)) {
+            QCoreApplication::installTranslator(translator);
+            return translator;
+        }
+    delete translator;
+    return nullptr;
+}
+
+namespace {
+
 void centre(QWidget* w) {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         w->move(screen->availableGeometry().center() - w->rect().center());
@@ -31,6 +51,7 @@ void centre(QWidget* w) {
 } // namespace
 
 int runVantelo(QApplication& app) {
+    installQtTranslations(app);
     substituteFonts();
 
     initIdentity(); // also the application's title

@@ -137,7 +137,7 @@ void ResultGrid::navigatorClick(DBNavigator::Button button) {
     case DBNavigator::nbLast: m_query.Last(); break;
     case DBNavigator::nbInsert: m_query.Insert(); break;
     case DBNavigator::nbDelete:
-        if (dialogs().messageDlg(QStringLiteral("Delete record?"), MsgType::Confirmation,
+        if (dialogs().messageDlg(QStringLiteral("Excluir o registro?"), MsgType::Confirmation,
                                  mbOK | mbCancel) == mrOk)
             m_query.Delete();
         break;

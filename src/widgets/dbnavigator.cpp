@@ -6,19 +6,20 @@
 
 namespace {
 
-const char* const kHints[DBNavigator::nbCount] = {"Move to first record",
-                                                  "Move backward 10 records",
-                                                  "Move to prior record",
-                                                  "Move to next record",
-                                                  "Move forward 10 records",
-                                                  "Move to last record",
-                                                  "Insert new record",
-                                                  "Delete current record",
-                                                  "Edit current record",
-                                                  "Post changes of current record",
-                                                  "Cancel changes made to current record",
-                                                  "Bookmark current record",
-                                                  "Go back to saved bookmark"};
+// The program speaks Portuguese, its record navigator too.
+const char* const kHints[DBNavigator::nbCount] = {"Primeiro registro",
+                                                  "Voltar 10 registros",
+                                                  "Registro anterior",
+                                                  "Próximo registro",
+                                                  "Avançar 10 registros",
+                                                  "Último registro",
+                                                  "Inserir registro",
+                                                  "Excluir registro",
+                                                  "Editar registro",
+                                                  "Gravar alterações do registro",
+                                                  "Cancelar alterações do registro",
+                                                  "Marcar registro",
+                                                  "Voltar ao registro marcado"};
 
 const char* const kNames[DBNavigator::nbCount] = {
     "First",  "PriorPage", "Prior", "Next",   "NextPage",    "Last",        "Insert",
@@ -117,7 +118,7 @@ DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent) {
     for (int i = 0; i < nbCount; ++i) {
         auto* b = new QToolButton(this);
         b->setObjectName(QLatin1String(kNames[i]));
-        b->setToolTip(QLatin1String(kHints[i]));
+        b->setToolTip(QString::fromUtf8(kHints[i]));
         b->setIcon(glyph(Button(i)));
         b->setGeometry(i * 25, 0, 25, 25);
         b->setAutoRepeat(true);

@@ -1,5 +1,6 @@
 // Start-up of the main window: the first tab, the command-line file, the
 // status bar and the design of the window.
+#include "app/startup.h"
 #include "editor/editortabs.h"
 #include "support/mainwindowfixture.h"
 #include "support/qtprinters.h"
@@ -9,12 +10,17 @@
 #include "widgets/sqleditor.h"
 #include "widgets/statuspanelbar.h"
 
+#include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 
 namespace {
 
@@ -141,16 +147,43 @@ TEST_F(StartUp, LayoutTopToBottomAtTheDesignSizes) {
 
     DBNavigator* nav = ui().DBNavigator1;
     EXPECT_EQ(nav->width(), 325);
-    EXPECT_EQ(nav->button(DBNavigator::nbPriorPage)->toolTip(),
-              QStringLiteral("Move backward 10 records"));
-    EXPECT_EQ(nav->button(DBNavigator::nbGotoBookmark)->toolTip(),
-              QStringLiteral("Go back to saved bookmark"));
+    const QStringList hints = {QStringLiteral("Primeiro registro"),
+                               QStringLiteral("Voltar 10 registros"),
+                               QStringLiteral("Registro anterior"),
+                               QStringLiteral("Próximo registro"),
+                               QStringLiteral("Avançar 10 registros"),
+                               QStringLiteral("Último registro"),
+                               QStringLiteral("Inserir registro"),
+                               QStringLiteral("Excluir registro"),
+                               QStringLiteral("Editar registro"),
+                               QStringLiteral("Gravar alterações do registro"),
+                               QStringLiteral("Cancelar alterações do registro"),
+                               QStringLiteral("Marcar registro"),
+                               QStringLiteral("Voltar ao registro marcado")};
     for (int i = 0; i < DBNavigator::nbCount; ++i) {
         QToolButton* b = nav->button(DBNavigator::Button(i));
+        EXPECT_EQ(b->toolTip(), hints[i]);
         EXPECT_FALSE(b->isEnabled()) << i; // no dataset open
         EXPECT_EQ(b->size(), QSize(25, 25));
         EXPECT_TRUE(b->autoRepeat());
         EXPECT_EQ(b->autoRepeatDelay(), 500);
         EXPECT_EQ(b->autoRepeatInterval(), 100);
     }
+}
+
+// Qt's own buttons and dialogs speak Portuguese too, whatever the system's language.
+TEST(QtTranslations, StandardButtonsAndFileDialogsInPortuguese) {
+    QTranslator* translator = installQtTranslations(*QCoreApplication::instance());
+    ASSERT_NE(translator, nullptr) << "Qt's pt_BR translations (qt6-translations-l10n)";
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Save)->text(), QStringLiteral("Salvar"));
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    const auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Open)->text(), QStringLiteral("&Abrir"));
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
 }

@@ -164,7 +164,8 @@ TEST_F(GridDb, InsertAndDeleteThroughTheNavigator) {
     EXPECT_EQ(model().data(model().index(0, 0)).toString(), "2");
     const auto asked = dlg().askedOf(QStringLiteral("messageDlg"));
     ASSERT_EQ(asked.size(), 2);
-    EXPECT_EQ(asked[0].text, "Delete record?");
+    EXPECT_EQ(asked[0].text, "Excluir o registro?");
+    EXPECT_EQ(asked[0].caption, "Confirmação");
 
     QTest::mouseClick(padlock(), Qt::LeftButton); // commit
     EXPECT_EQ(nomeOnServer(9), "novo");
