@@ -142,6 +142,42 @@ bool parseBoolean(const QString& text) {
            t == u"sim" || t == u"on";
 }
 
+std::optional<double> parseMoney(QByteArrayView text) {
+    const QString t = QString::fromUtf8(text).trimmed();
+    const bool negative = t.contains(QLatin1Char('-')) || t.startsWith(QLatin1Char('('));
+    QString kept;
+    for (const QChar c : t)
+        if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char(','))
+            kept += c;
+    if (kept.isEmpty())
+        return std::nullopt;
+    // With both marks the last is the decimal one; a single mark is decimal
+    // unless it groups thousands (money always shows its cents).
+    const int lastDot = int(kept.lastIndexOf(QLatin1Char('.')));
+    const int lastComma = int(kept.lastIndexOf(QLatin1Char(',')));
+    const int last = std::max(lastDot, lastComma);
+    QChar decimal;
+    if (lastDot >= 0 && lastComma >= 0) {
+        decimal = kept[last];
+    } else if (last >= 0) {
+        const QChar sep = kept[last];
+        if (kept.count(sep) == 1 && kept.size() - last - 1 != 3)
+            decimal = sep;
+    }
+    QString plain;
+    for (int i = 0; i < kept.size(); ++i) {
+        if (kept[i].isDigit())
+            plain += kept[i];
+        else if (!decimal.isNull() && i == last)
+            plain += QLatin1Char('.');
+    }
+    bool ok = false;
+    const double v = plain.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return negative ? -v : v;
+}
+
 QTime parseTimeText(QByteArrayView text) {
     const TimeParts p = splitTime(QString::fromLatin1(text));
     QTime t = QTime::fromString(p.hms, QStringLiteral("H:mm:ss"));
