@@ -60,9 +60,137 @@ long dateValue(const QDate& d) {
 
 } // namespace
 
+// pxlib rewrites the table header and seeks back and forth for every record,
+// which through a FILE costs several system calls each. The table's stream
+// goes through this instead: a few 64 KiB pages kept in memory and written
+// back when they make room or at the end.
+class PagedFile {
+public:
+    explicit PagedFile(FILE* file) : m_file(file) {
+        std::fseek(m_file, 0, SEEK_END);
+        m_size = std::ftell(m_file);
+    }
+
+    // Takes over a pxlib stream that writes to this file.
+    void attach(pxstream_t* stream) {
+        stream->s.stream = this;
+        stream->close = px_false;
+        stream->read = &PagedFile::read;
+        stream->seek = &PagedFile::seek;
+        stream->tell = &PagedFile::tell;
+        stream->write = &PagedFile::write;
+    }
+    // Writes every changed page; false when the file refused one.
+    bool flush() {
+        for (Page& p : m_pages)
+            store(p);
+        return !m_failed && std::fflush(m_file) == 0;
+    }
+
+private:
+    static constexpr long pageSize = 64 * 1024;
+    static constexpr int maxPages = 16;
+    struct Page {
+        long number = -1;
+        QByteArray bytes;
+        bool dirty = false;
+        quint64 used = 0;
+    };
+
+    static PagedFile* of(pxstream_t* s) { return static_cast<PagedFile*>(s->s.stream); }
+
+    void store(Page& p) {
+        if (!p.dirty)
+            return;
+        const long start = p.number * pageSize;
+        const long length = std::min(pageSize, m_size - start);
+        if (length > 0 &&
+            (std::fseek(m_file, start, SEEK_SET) != 0 ||
+             std::fwrite(p.bytes.constData(), 1, size_t(length), m_file) != size_t(length)))
+            m_failed = true;
+        p.dirty = false;
+    }
+    Page& page(long number) {
+        for (Page& p : m_pages)
+            if (p.number == number) {
+                p.used = ++m_clock;
+                return p;
+            }
+        Page* slot = nullptr;
+        if (m_pages.size() < maxPages) {
+            m_pages.append(Page());
+            slot = &m_pages.last();
+        } else {
+            slot = &*std::min_element(m_pages.begin(), m_pages.end(),
+                                      [](const Page& a, const Page& b) { return a.used < b.used; });
+            store(*slot);
+        }
+        slot->number = number;
+        slot->bytes = QByteArray(pageSize, '\0');
+        slot->used = ++m_clock;
+        const long start = number * pageSize;
+        if (start < m_size) {
+            // What is on disk of this page (pages out of memory were stored).
+            std::fseek(m_file, start, SEEK_SET);
+            const size_t got = std::fread(slot->bytes.data(), 1,
+                                          size_t(std::min(pageSize, m_size - start)), m_file);
+            Q_UNUSED(got);
+        }
+        return *slot;
+    }
+    size_t transfer(void* buffer, size_t length, bool writing) {
+        auto* bytes = static_cast<char*>(buffer);
+        size_t done = 0;
+        while (done < length) {
+            Page& p = page(m_pos / pageSize);
+            const long offset = m_pos % pageSize;
+            const size_t n = std::min(size_t(pageSize - offset), length - done);
+            if (writing) {
+                std::memcpy(p.bytes.data() + offset, bytes + done, n);
+                p.dirty = true;
+            } else {
+                if (m_pos >= m_size)
+                    break;
+                std::memcpy(bytes + done, p.bytes.constData() + offset, n);
+            }
+            done += n;
+            m_pos += long(n);
+            if (writing)
+                m_size = std::max(m_size, m_pos);
+        }
+        return writing ? done : std::min(done, size_t(std::max(0L, m_size - (m_pos - long(done)))));
+    }
+
+    static size_t read(pxdoc_t*, pxstream_t* s, size_t n, void* buffer) {
+        return of(s)->transfer(buffer, n, false);
+    }
+    static size_t write(pxdoc_t*, pxstream_t* s, size_t n, void* buffer) {
+        return of(s)->transfer(buffer, n, true);
+    }
+    static int seek(pxdoc_t*, pxstream_t* s, long offset, int whence) {
+        PagedFile* f = of(s);
+        const long base = whence == SEEK_CUR ? f->m_pos : whence == SEEK_END ? f->m_size : 0;
+        if (base + offset < 0)
+            return -1;
+        f->m_pos = base + offset;
+        return 0;
+    }
+    static long tell(pxdoc_t*, pxstream_t* s) { return of(s)->m_pos; }
+
+    FILE* m_file;
+    long m_size = 0;
+    long m_pos = 0;
+    bool m_failed = false;
+    quint64 m_clock = 0;
+    QList<Page> m_pages;
+};
+
 ParadoxWriter::ParadoxWriter(const QString& path) : m_path(path), m_blobPath(blobPath(path)) {}
 
 ParadoxWriter::~ParadoxWriter() { close(); }
+
+// The cache's type stays in this file.
+void ParadoxWriter::PagedDeleter::operator()(PagedFile* f) const { delete f; }
 
 QString ParadoxWriter::blobPath(const QString& tablePath) {
     const QFileInfo info(tablePath);
@@ -224,6 +352,9 @@ void ParadoxWriter::create() {
         throw EngineError(
             FileReplacement::cannotCreate(m_path, QString::fromLocal8Bit(std::strerror(errno))));
     check(PX_create_fp(m_doc, fields, int(m_columns.size()), m_db, pxfFileTypNonIndexDB), m_path);
+    std::fflush(m_db);
+    m_paged.reset(new PagedFile(m_db));
+    m_paged->attach(m_doc->px_stream);
     check(PX_set_tablename(m_doc, Cp1252::encode(QFileInfo(m_path).fileName()).constData()),
           m_path);
     check(PX_set_parameter(m_doc, "codepage", "1252"), m_path);
@@ -319,7 +450,10 @@ void ParadoxWriter::append(const Query& source) {
             if (c.type == pxfDate) {
                 PX_put_data_long(m_doc, at, 4, int(dateValue(d)));
             } else {
-                const QTime t = parseDateTimeText(value).time();
+                // The time straight from the text: a local date-time would consult the zone.
+                const qsizetype sep = value.indexOf(' ');
+                const QTime t =
+                    sep < 0 ? QTime(0, 0) : parseTimeText(QByteArrayView(value).sliced(sep + 1));
                 PX_put_data_double(m_doc, at, 8,
                                    double(dateValue(d)) * msPerDay + t.msecsSinceStartOfDay());
             }
@@ -346,6 +480,9 @@ void ParadoxWriter::finish() {
     m_doc = nullptr;
     if (!m_error.isEmpty())
         check(-1, m_path);
+    if (!m_paged->flush())
+        throw EngineError(
+            FileReplacement::cannotCreate(m_path, QString::fromLocal8Bit(std::strerror(errno))));
     if (m_mb) {
         // Blob files are made of whole 4 KiB blocks; pxlib leaves the last one short.
         std::fseek(m_mb, 0, SEEK_END);

@@ -4,9 +4,11 @@
 #include "engine/tablewriter.h"
 
 #include <cstdio>
+#include <memory>
 
 struct px_doc;
 struct px_blob;
+class PagedFile;
 
 // Paradox tables through pxlib, text in Windows-1252 (pxlib writes the
 // bytes it is given). Text up to 255 characters is an alpha field, longer
@@ -52,6 +54,10 @@ private:
     px_doc* m_doc = nullptr;
     FILE* m_db = nullptr;
     FILE* m_mb = nullptr;
+    struct PagedDeleter {
+        void operator()(PagedFile* f) const;
+    };
+    std::unique_ptr<PagedFile, PagedDeleter> m_paged;
     QByteArray m_record;
     QString m_error;
 };

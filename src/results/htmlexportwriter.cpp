@@ -79,26 +79,26 @@ void HtmlExportWriter::header() {
     line(QStringLiteral("<TR></TR>"));
     line(QStringLiteral("</THEAD>"));
     line(QStringLiteral("<TBODY>"));
+    m_rowStyle = style(m_look.font);
 }
 
 void HtmlExportWriter::record(int number, const Query& query) {
-    line(QStringLiteral("<TR VALIGN=\"TOP\" %1>").arg(style(m_look.font)));
+    QString text = QStringLiteral("<TR VALIGN=\"TOP\" ") + m_rowStyle + QStringLiteral(">\r\n");
     // Every second record takes the alternating colour when it differs from the grid's.
     const bool shaded =
         m_alternating && number % 2 == 0 && m_look.alternatingRowColor != m_look.color;
     const QString background =
         shaded ? QStringLiteral(" BGCOLOR=") + htmlColor(m_look.alternatingRowColor) : QString();
     for (const ExportColumn& c : std::as_const(m_columns)) {
-        QString text = trimRight(exportCellText(*query.Fields(c.field)));
-        text = text.isEmpty() ? QStringLiteral("&nbsp;")
+        QString cell = trimRight(exportCellText(*query.Fields(c.field)));
+        cell = cell.isEmpty() ? QStringLiteral("&nbsp;")
                               : styled(m_look.font,
-                                       text.replace(QLatin1String("\r\n"), QLatin1String("<BR>")));
-        line(QStringLiteral("<TD NOWRAP ALIGN=\"%1\"%2 WIDTH=\"%3\" SCOPE=\"row\">%4</TD>")
-                 .arg(alignment(c.alignment), background)
-                 .arg(c.pixelWidth)
-                 .arg(text));
+                                       cell.replace(QLatin1String("\r\n"), QLatin1String("<BR>")));
+        text += QStringLiteral("<TD NOWRAP ALIGN=\"") + alignment(c.alignment) + QLatin1Char('"') +
+                background + QStringLiteral(" WIDTH=\"") + QString::number(c.pixelWidth) +
+                QStringLiteral("\" SCOPE=\"row\">") + cell + QStringLiteral("</TD>\r\n");
     }
-    line(QStringLiteral("</TR>"));
+    write(text + QStringLiteral("</TR>\r\n"));
 }
 
 void HtmlExportWriter::footer() {

@@ -21,4 +21,5 @@ private:
     bool m_showHeader;
     bool m_showTitle;
     bool m_alternating;
+    QString m_rowStyle;
 };

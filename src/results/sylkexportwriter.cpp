@@ -1,6 +1,7 @@
 #include "results/sylkexportwriter.h"
 
 #include "engine/query.h"
+#include "engine/valuetext.h"
 #include "platform/errors.h"
 
 #include <QDate>
@@ -38,12 +39,27 @@ QString doubledSemicolons(QString text) {
     return text.replace(QLatin1Char(';'), QLatin1String(";;"));
 }
 
+const QString crlf = QStringLiteral("\r\n");
+
 // Days since 30 December 1899 with the time as fraction; before that day the
 // fraction counts forward from the (negative) day, as spreadsheets keep it.
-double serialDate(const QDateTime& at) {
-    const double days = double(dayZero.daysTo(at.date()));
-    const double fraction = at.time().msecsSinceStartOfDay() / 86400000.0;
+double serialDate(const QDate& date, const QTime& time) {
+    const double days = double(dayZero.daysTo(date));
+    const double fraction = time.msecsSinceStartOfDay() / 86400000.0;
     return days < 0 ? days - fraction : days + fraction;
+}
+
+// The date and time of a field's value, read from its canonical text
+// ("yyyy-mm-dd hh:mm:ss.ffffff"): no time zone is involved.
+QDate dateOf(const Field& f) {
+    return QDate::fromString(QString::fromLatin1(f.canonical().left(10)), Qt::ISODate);
+}
+QTime timeOf(const Field& f) {
+    const QByteArray c = f.canonical();
+    if (f.DataType() == ftTime)
+        return parseTimeText(c);
+    const qsizetype sep = c.indexOf(' ');
+    return sep < 0 ? QTime(0, 0) : parseTimeText(QByteArrayView(c).sliced(sep + 1));
 }
 
 } // namespace
@@ -110,61 +126,61 @@ void SylkExportWriter::header() {
             line(QStringLiteral("C;K\"") + title + QLatin1Char('"'));
     }
     write(QStringLiteral("\r\n"));
+
+    // Each record's format records differ only in the row number.
+    const QString numberFont =
+        m_look.font == m_look.titleFont ? QStringLiteral("0") : QStringLiteral("1");
+    m_numberCell = {QStringLiteral("F;SLRTBM") + numberFont + QStringLiteral(";FG0L;Y"),
+                    QStringLiteral(";X1\r\nC;K")};
+    const int dataFont = fontPosition(m_look.font);
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const ExportColumn& c = m_columns[i];
+        const QString head = formatted(c.type) ? QStringLiteral("F;P%1;").arg(m_columnFormat[i])
+                                               : QStringLiteral("F;");
+        m_cellFormat.append(
+            {head +
+                 QStringLiteral("SLTRBM%1;FG0%2;Y").arg(dataFont).arg(alignmentLetter(c.alignment)),
+             QStringLiteral(";X%1\r\n").arg(i + 2)});
+    }
 }
 
 void SylkExportWriter::record(int number, const Query& query) {
-    const int y = number + 1;
-    const int dataFont = fontPosition(m_look.font);
-    line(QStringLiteral("F;SLRTBM%1;FG0L;Y%2;X1")
-             .arg(m_look.font == m_look.titleFont ? 0 : 1)
-             .arg(y));
-    line(QStringLiteral("C;K%1").arg(number));
+    const QString y = QString::number(number + 1);
+    QString text;
+    text.reserve(64 * (m_columns.size() + 1));
+    text += m_numberCell[0] + y + m_numberCell[1] + QString::number(number) + crlf;
     for (int i = 0; i < m_columns.size(); ++i) {
         const ExportColumn& c = m_columns[i];
-        const int x = i + 2;
-        const QString place = QStringLiteral("SLTRBM%1;FG0%2;Y%3;X%4")
-                                  .arg(dataFont)
-                                  .arg(alignmentLetter(c.alignment))
-                                  .arg(y)
-                                  .arg(x);
-        if (formatted(c.type))
-            line(QStringLiteral("F;P%1;").arg(m_columnFormat[i]) + place);
-        else
-            line(QStringLiteral("F;") + place);
+        text += m_cellFormat[i][0] + y + m_cellFormat[i][1];
         const Field& f = *query.Fields(c.field);
         if (f.IsNull()) {
-            line(QStringLiteral("C;K\"\""));
+            text += QStringLiteral("C;K\"\"\r\n");
             continue;
         }
+        text += QStringLiteral("C;K");
         switch (c.type) {
         case ftSmallint:
         case ftInteger:
         case ftWord:
-        case ftLargeint: line(QStringLiteral("C;K") + doubledSemicolons(exportCellText(f))); break;
+        case ftLargeint: text += doubledSemicolons(exportCellText(f)); break;
         case ftBoolean:
-            line(f.AsBoolean() ? QStringLiteral("C;K\"TRUE\"") : QStringLiteral("C;K\"FALSE\""));
+            text += f.AsBoolean() ? QStringLiteral("\"TRUE\"") : QStringLiteral("\"FALSE\"");
             break;
         case ftFloat:
-        case ftCurrency: line(QStringLiteral("C;K") + generalNumber(f.AsFloat())); break;
-        case ftDate:
-            line(QStringLiteral("C;K%1").arg(dayZero.daysTo(f.AsDateTime().date())));
-            break;
-        case ftTime:
-            line(QStringLiteral("C;K") +
-                 generalNumber(f.AsDateTime().time().msecsSinceStartOfDay() / 86400000.0));
-            break;
-        case ftDateTime:
-            line(QStringLiteral("C;K") + generalNumber(serialDate(f.AsDateTime())));
-            break;
+        case ftCurrency: text += generalNumber(f.AsFloat()); break;
+        case ftDate: text += QString::number(dayZero.daysTo(dateOf(f))); break;
+        case ftTime: text += generalNumber(timeOf(f).msecsSinceStartOfDay() / 86400000.0); break;
+        case ftDateTime: text += generalNumber(serialDate(dateOf(f), timeOf(f))); break;
         default: {
-            QString text = doubledSemicolons(exportCellText(f));
-            text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-            text.truncate(255);
-            line(text.isEmpty() ? QStringLiteral("C;K\"\"")
-                                : QStringLiteral("C;K\"") + text + QLatin1Char('"'));
+            QString cell = doubledSemicolons(exportCellText(f));
+            cell.replace(QLatin1String("\r\n"), QLatin1String(" "));
+            cell.truncate(255);
+            text += QLatin1Char('"') + cell + QLatin1Char('"');
         }
         }
+        text += crlf;
     }
+    write(text);
     ++m_written;
 }
 

@@ -32,4 +32,6 @@ private:
     QStringList m_formats;
     QList<int> m_columnFormat;
     QList<ExportFont> m_fonts;
+    QStringList m_numberCell;        // around the row number of the record-number cell
+    QList<QStringList> m_cellFormat; // per column, around the row number of its format
 };

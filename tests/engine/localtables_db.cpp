@@ -304,6 +304,15 @@ TEST_F(LocalTables, ParadoxTableReadBackByPxlib) {
     EXPECT_EQ(t.rows[1][7], "short");
     for (int c = 1; c < 9; ++c)
         EXPECT_EQ(t.rows[2][c], "<null>") << c;
+
+    // More data blocks than the writer keeps in memory at once.
+    open("select g as id, ('linha ' || g)::varchar(60) as texto from generate_series(1, 20000) g");
+    ASSERT_EQ(copyTo(QStringLiteral("muitos.db"), ttParadox), 20000);
+    const ParadoxTable big = readParadox(path(QStringLiteral("muitos.db")), QString());
+    ASSERT_EQ(big.rows.size(), 20000) << big.error.toStdString();
+    for (int r : {0, 777, 10000, 19999})
+        EXPECT_EQ(big.rows[r],
+                  (QStringList{QString::number(r + 1), QStringLiteral("linha %1").arg(r + 1)}));
 }
 
 TEST_F(LocalTables, AsciiTableMatchesItsSchema) {
