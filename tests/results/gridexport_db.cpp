@@ -177,11 +177,16 @@ TEST_F(GridExport, HtmlByteForByteAndReadBack) {
     EXPECT_EQ(opener.opened, QStringList{path}) << "shown with the desktop's program";
 
     // A null text is a non-breaking space; line breaks become <BR>.
-    exec("select null::varchar(3) as a, E'x\\r\\ny  '::varchar(9) as \"b~c\"");
-    const auto more = htmlBodyRows(QString::fromLatin1(exportAs("ttHTML", out("b.html"))));
-    ASSERT_EQ(more.size(), 1);
-    EXPECT_EQ(more[0][0].text, "&nbsp;");
-    EXPECT_EQ(more[0][1].text, "x<BR>y");
+    // Long text is written whole (only SYLK cuts it); a "~" in a title breaks the line.
+    exec("select null::varchar(3) as a, E'x\\r\\ny  '::varchar(9) as \"b~c\", '" + longText() +
+         "'::varchar(300) as longo");
+    const QString more = Cp1252::decode(exportAs("ttHTML", out("b.html")));
+    const auto cells = htmlBodyRows(more);
+    ASSERT_EQ(cells.size(), 1);
+    EXPECT_EQ(cells[0][0].text, "&nbsp;");
+    EXPECT_EQ(cells[0][1].text, "x<BR>y");
+    EXPECT_EQ(cells[0][2].text, longText().trimmed());
+    EXPECT_TRUE(more.contains(QLatin1String("RowSpan=\"2\">b<BR>c</TD>")));
 }
 
 TEST_F(GridExport, SylkByteForByteAndOpenedByLibreOffice) {
