@@ -15,6 +15,8 @@
 #include "platform/gui/commandrunner.h"
 #include "platform/gui/dialogs.h"
 #include "results/executecommand.h"
+#include "results/exportcommand.h"
+#include "results/formatcombo.h"
 #include "results/resultgrid.h"
 #include "results/structureview.h"
 #include "sessions/managerentry.h"
@@ -70,6 +72,9 @@ TFMain::TFMain(const QStringList& arguments, QWidget* parent)
     m_structure = std::make_unique<StructureView>(*grdStru);
     m_execute =
         std::make_unique<ExecuteCommand>(*DBGeral, *m_query, *m_tabs, *m_structure, host, kind);
+    FormatCombo::setUp(*cmbTableType);
+    m_export = std::make_unique<ExportCommand>(*m_query, *m_resultGrid, *cmbTableType,
+                                               static_cast<ExportHost&>(*this));
     new ActionKeysFilter(this);
     resize(639, 447);
     FormCreate();
@@ -96,6 +101,8 @@ void TFMain::setExportEnabled(bool enabled) {
 
 void TFMain::showResultPage() { Dados->setCurrentWidget(pgDados); }
 void TFMain::commitCellEdit() { m_resultGrid->commitOpenEditor(); }
+
+QWidget& TFMain::exportStatusBar() { return *StatusBar1; }
 
 void TFMain::wire(QToolButton* b, void (TFMain::*handler)()) {
     connect(b, &QToolButton::clicked, this,
@@ -279,7 +286,7 @@ void TFMain::btabrirClick() {
     button(ToolButton::btabrir)->setDown(true); // the template menu releases it
     sqlFiles().btabrirClick();
 }
-void TFMain::btExportClick() {}
+void TFMain::btExportClick() { m_export->btExportClick(); }
 void TFMain::btLocalizarClick() { findReplace().btLocalizarClick(); }
 void TFMain::btSubstituirClick() { findReplace().btSubstituirClick(); }
 

@@ -3,6 +3,7 @@
 #include "app/commandids.h"
 #include "editor/lastfolder.h"
 #include "results/executecommand.h"
+#include "results/exportcommand.h"
 #include "widgets/kindsource.h"
 
 #include <QStringList>
@@ -17,6 +18,7 @@ class Database;
 class EditorHost;
 class EditorTabs;
 class ExecuteCommand;
+class ExportCommand;
 class FindReplace;
 class QAction;
 class QComboBox;
@@ -72,7 +74,11 @@ struct TFMainComponents {
 
 // The main window. It creates the components, wires every button, key and
 // timer to its handler, and forwards the work to the subsystems.
-class TFMain : public QWidget, private TFMainComponents, private KindSource, private ExecutionHost {
+class TFMain : public QWidget,
+               private TFMainComponents,
+               private KindSource,
+               private ExecutionHost,
+               private ExportHost {
     Q_OBJECT
 public:
     // arguments: the command line without the program name.
@@ -156,6 +162,11 @@ private:
     void setExportEnabled(bool enabled) override;
     void showResultPage() override;
     void commitCellEdit() override;
+    // ExportHost
+    QString exportFolder() const override { return m_lastFolder.initialDir(); }
+    void followExportFile(const QString& file) override { m_lastFolder.followFile(file); }
+    QWidget& exportWindow() override { return *this; }
+    QWidget& exportStatusBar() override;
 
     FindReplace& findReplace();
     void buildLayout();
@@ -182,6 +193,7 @@ private:
     ResultGrid* m_resultGrid = nullptr;
     std::unique_ptr<StructureView> m_structure;
     std::unique_ptr<ExecuteCommand> m_execute;
+    std::unique_ptr<ExportCommand> m_export;
     SqlFiles& sqlFiles();
     LastFolder m_lastFolder;
     std::unique_ptr<SqlFiles> m_sqlFiles;

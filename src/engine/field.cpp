@@ -81,9 +81,13 @@ double Field::AsFloat() const {
     bool ok = false;
     const QString t = QString::fromUtf8(m_query->cellBytes(m_index));
     const double d = t.toDouble(&ok);
-    if (!ok)
-        throw EngineError(QStringLiteral("'%1' is not a valid floating point value").arg(t));
-    return d;
+    if (ok)
+        return d;
+    // Money comes in the server's regional form.
+    if (m_shape.type == ftCurrency)
+        if (const auto money = parseMoney(m_query->cellBytes(m_index)))
+            return *money;
+    throw EngineError(QStringLiteral("'%1' is not a valid floating point value").arg(t));
 }
 
 QDateTime Field::AsDateTime() const {

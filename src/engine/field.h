@@ -19,6 +19,8 @@ public:
     QString DisplayLabel() const { return m_name; }
     TFieldType DataType() const { return m_shape.type; }
     int Size() const { return m_shape.size; }
+    // Digits of an exact number as declared; 0 when unknown.
+    int Precision() const { return m_shape.precision; }
     // Right for numbers, left for everything else.
     Qt::Alignment Alignment() const;
     // Width in characters a grid gives the column by default.

@@ -26,8 +26,8 @@ QString fieldTypeName(TFieldType type) {
 
 FieldShape decimalShape(int precision, int scale) {
     if (precision <= 0)
-        return {ftFMTBcd, scale > 0 ? scale : 0};
-    return {precision <= 18 ? ftBCD : ftFMTBcd, scale > 0 ? scale : 0};
+        return {ftFMTBcd, scale > 0 ? scale : 0, 0};
+    return {precision <= 18 ? ftBCD : ftFMTBcd, scale > 0 ? scale : 0, precision};
 }
 
 FieldShape pgFieldShape(unsigned oid, int typmod) {

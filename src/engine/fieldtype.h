@@ -54,6 +54,8 @@ QString fieldTypeName(TFieldType type);
 struct FieldShape {
     TFieldType type = ftUnknown;
     int size = 0;
+    // Exact numbers: the declared number of digits, 0 when the server gives none.
+    int precision = 0;
 };
 
 // PostgreSQL column: type oid and type modifier from the row description.

@@ -382,17 +382,28 @@ void Query::shiftBookmarks(int row, int delta) {
 void Query::DisableControls() { ++m_disabled; }
 
 void Query::EnableControls() {
-    if (m_disabled > 0 && --m_disabled == 0 && m_changedWhileDisabled) {
-        m_changedWhileDisabled = false;
+    if (m_disabled == 0 || --m_disabled > 0)
+        return;
+    const bool changed = m_changedWhileDisabled;
+    const bool moved = m_movedWhileDisabled;
+    m_changedWhileDisabled = m_movedWhileDisabled = false;
+    // A walk over the records that changed nothing but the position tells
+    // the controls where it ended, so they keep their layout.
+    if (changed) {
         emit dataSetChanged();
+    } else if (moved) {
+        emit currentChanged(m_current);
+        emit stateChanged(m_state);
     }
 }
 
 void Query::notify(void (Query::*signal)(int), int arg) {
-    if (m_disabled)
-        m_changedWhileDisabled = true;
-    else
+    if (!m_disabled)
         emit(this->*signal)(arg);
+    else if (signal == &Query::currentChanged || signal == &Query::stateChanged)
+        m_movedWhileDisabled = true;
+    else
+        m_changedWhileDisabled = true;
 }
 
 void Query::notifyAppended(int first, int last) {

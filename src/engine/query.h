@@ -173,6 +173,7 @@ private:
     qint64 m_rowsAffected = -1;
     int m_disabled = 0;
     bool m_changedWhileDisabled = false;
+    bool m_movedWhileDisabled = false;
 
     // Live result: the table and the table column of each result column.
     QString m_liveTable;

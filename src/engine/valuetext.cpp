@@ -28,6 +28,29 @@ TimeParts splitTime(const QString& text) {
     return {m.captured(1), m.captured(2), m.captured(3)};
 }
 
+// "H:mm:ss" or "H:mm" as splitTime leaves it; QTime's format parser is far
+// slower, and times are read for every cell shown or exported.
+QTime hmsTime(const QString& hms) {
+    int parts[3] = {0, 0, 0};
+    int count = 0;
+    int digits = 0;
+    for (const QChar c : hms) {
+        if (c == QLatin1Char(':')) {
+            if (digits == 0 || ++count > 2)
+                return {};
+            digits = 0;
+        } else if (c.isDigit() && digits < 2) {
+            parts[count] = parts[count] * 10 + c.digitValue();
+            ++digits;
+        } else {
+            return {};
+        }
+    }
+    if (digits == 0 || count < 1)
+        return {};
+    return QTime(parts[0], parts[1], parts[2]);
+}
+
 QString localTimeFormat(const QLocale& locale) {
     QString f = locale.timeFormat(QLocale::LongFormat);
     f.remove(QLatin1Char('t'));
@@ -36,9 +59,7 @@ QString localTimeFormat(const QLocale& locale) {
 
 QString displayTime(const QString& text, const QLocale& locale) {
     const TimeParts p = splitTime(text);
-    QTime t = QTime::fromString(p.hms, QStringLiteral("H:mm:ss"));
-    if (!t.isValid())
-        t = QTime::fromString(p.hms, QStringLiteral("H:mm"));
+    const QTime t = hmsTime(p.hms);
     if (!t.isValid())
         return text;
     QString out = locale.toString(t, localTimeFormat(locale));
@@ -77,9 +98,7 @@ QByteArray dateFromText(const QString& t, const QLocale& locale) {
 
 QByteArray timeFromText(const QString& t) {
     const TimeParts p = splitTime(t);
-    QTime tm = QTime::fromString(p.hms, QStringLiteral("H:mm:ss"));
-    if (!tm.isValid())
-        tm = QTime::fromString(p.hms, QStringLiteral("H:mm"));
+    const QTime tm = hmsTime(p.hms);
     if (!tm.isValid())
         invalid(t, "time");
     QString out = tm.toString(QStringLiteral("HH:mm:ss"));
@@ -142,9 +161,45 @@ bool parseBoolean(const QString& text) {
            t == u"sim" || t == u"on";
 }
 
+std::optional<double> parseMoney(QByteArrayView text) {
+    const QString t = QString::fromUtf8(text).trimmed();
+    const bool negative = t.contains(QLatin1Char('-')) || t.startsWith(QLatin1Char('('));
+    QString kept;
+    for (const QChar c : t)
+        if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char(','))
+            kept += c;
+    if (kept.isEmpty())
+        return std::nullopt;
+    // With both marks the last is the decimal one; a single mark is decimal
+    // unless it groups thousands (money always shows its cents).
+    const int lastDot = int(kept.lastIndexOf(QLatin1Char('.')));
+    const int lastComma = int(kept.lastIndexOf(QLatin1Char(',')));
+    const int last = std::max(lastDot, lastComma);
+    QChar decimal;
+    if (lastDot >= 0 && lastComma >= 0) {
+        decimal = kept[last];
+    } else if (last >= 0) {
+        const QChar sep = kept[last];
+        if (kept.count(sep) == 1 && kept.size() - last - 1 != 3)
+            decimal = sep;
+    }
+    QString plain;
+    for (int i = 0; i < kept.size(); ++i) {
+        if (kept[i].isDigit())
+            plain += kept[i];
+        else if (!decimal.isNull() && i == last)
+            plain += QLatin1Char('.');
+    }
+    bool ok = false;
+    const double v = plain.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return negative ? -v : v;
+}
+
 QTime parseTimeText(QByteArrayView text) {
     const TimeParts p = splitTime(QString::fromLatin1(text));
-    QTime t = QTime::fromString(p.hms, QStringLiteral("H:mm:ss"));
+    QTime t = hmsTime(p.hms);
     if (t.isValid() && !p.fraction.isEmpty())
         t = t.addMSecs(p.fraction.left(3).leftJustified(3, QLatin1Char('0')).toInt());
     return t;

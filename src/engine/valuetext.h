@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // Values are kept in one canonical text per type, the form PostgreSQL sends
 // with DateStyle ISO: integers and exact decimals as digits with '.', floats
@@ -19,6 +20,9 @@ QByteArray timeText(const QTime& time);
 QByteArray dateTimeText(const QDateTime& value);
 bool parseBoolean(const QString& text);
 QTime parseTimeText(QByteArrayView text);
+// The amount of a money text in whatever regional form the server sent it
+// ("$1,234.56", "-R$ 1.234,56", "($5.00)"); nothing when it holds no number.
+std::optional<double> parseMoney(QByteArrayView text);
 QDateTime parseDateTimeText(QByteArrayView text);
 
 // The typed value of a canonical cell (exact decimals stay text).

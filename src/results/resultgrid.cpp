@@ -4,6 +4,7 @@
 #include "platform/gui/dialogs.h"
 #include "results/resultdelegate.h"
 #include "results/resultmodel.h"
+#include "results/twwexportoptions.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -18,7 +19,8 @@ constexpr int widestColumnChars = 64;
 ResultGrid::ResultGrid(Query& query, QTableView& grid, DBNavigator& navigator, QObject* parent)
     : QObject(parent), m_query(query), m_grid(grid), m_navigator(navigator),
       m_model(new ResultModel(query, this)),
-      m_delegate(new ResultDelegate([this](const QModelIndex& i) { return beginEdit(i); }, this)) {
+      m_delegate(new ResultDelegate([this](const QModelIndex& i) { return beginEdit(i); }, this)),
+      m_exportOptions(new TwwExportOptions(query, grid, this)) {
     m_grid.setModel(m_model);
     m_grid.setItemDelegate(m_delegate);
     m_grid.setSelectionMode(QAbstractItemView::SingleSelection);

@@ -9,6 +9,7 @@ class QModelIndex;
 class QTableView;
 class ResultDelegate;
 class ResultModel;
+class TwwExportOptions;
 
 // Binds the result query to the grid and the record navigator: the grid shows
 // the rows and edits a live result's cells, the navigator moves, edits and
@@ -25,6 +26,8 @@ public:
     void moveToNextCell();
     // What is typed in an open cell goes into its record.
     void commitOpenEditor();
+    // The grid's exporter (delimited text, HTML, SYLK).
+    TwwExportOptions& ExportOptions() const { return *m_exportOptions; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,6 +46,7 @@ private:
     DBNavigator& m_navigator;
     ResultModel* m_model;
     ResultDelegate* m_delegate;
+    TwwExportOptions* m_exportOptions;
     Bookmark m_bookmark;
     bool m_syncing = false;
 };

@@ -2,7 +2,9 @@
 // live-result notice.
 #include "app/windowrefs.h"
 #include "editor/editortabs.h"
+#include "engine/database.h"
 #include "engine/query.h"
+#include "platform/gui/commandrunner.h"
 #include "support/mainwindowfixture.h"
 #include "support/qtprinters.h"
 #include "widgets/clickablelabel.h"
@@ -78,9 +80,21 @@ TEST_F(Keys, F5FlipsLiveRequestOnlyWhileAClickAlsoRunsTheTransactionHandler) {
 
 TEST_F(Keys, F12RunsTheExportCommandWhileTheButtonIsDisabled) {
     ASSERT_FALSE(ui().btExport->isEnabled());
-    QSignalSpy spy(main().action(Command::Exportar), &QAction::triggered);
+    // No result: the command has nothing to export and asks nothing.
     keyIn(ui().gd_dados, Qt::Key_F12);
-    EXPECT_EQ(spy.count(), 1);
+    EXPECT_TRUE(dlg().asked().isEmpty());
+
+    // With rows it goes to the table dialog, the button disabled or not.
+    ui().DBGeral->setAliasName(QStringLiteral("DEMO"));
+    ui().DBGeral->setConnected(true);
+    main().currentEditor()->setText(QStringLiteral("select * from zm_cli"));
+    ASSERT_TRUE(runCommand([this] { main().btExecClick(); }));
+    ui().btExport->setEnabled(false);
+    dlg().cancelFile();
+    keyIn(ui().gd_dados, Qt::Key_F12);
+    const auto saves = dlg().askedOf(QStringLiteral("save"));
+    ASSERT_EQ(saves.size(), 1);
+    EXPECT_EQ(saves[0].caption, QStringLiteral("Exportar Seleção de Registros como tabela DBase"));
 }
 
 TEST_F(Keys, ActionKeysWinOverTheEditorsOwnKeys) {

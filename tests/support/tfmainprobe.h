@@ -12,6 +12,8 @@ public:
     Query* query() const { return m_w.m_query; }
     Transactions& transactions() const { return *m_w.m_transactions; }
     ExecuteCommand& executeCommand() const { return *m_w.m_execute; }
+    ExportCommand& exportCommand() const { return *m_w.m_export; }
+    ResultGrid& resultGrid() const { return *m_w.m_resultGrid; }
     LastFolder& lastFolder() const { return m_w.m_lastFolder; }
     FindReplace& findReplace() const { return m_w.findReplace(); }
     TemplateMenu* templateMenu() const { return m_w.m_templates; }

@@ -24,6 +24,7 @@ struct FileDialogOptions {
     QString defaultExt;                     // without dot; appended to a name typed without one
     QString fileName;                       // proposed name
     QString initialDir;
+    bool mustExist = true; // open dialogs: only an existing file may be chosen
 };
 
 struct FileChoice {

@@ -38,8 +38,8 @@ std::optional<FileChoice> runFileDialog(const FileDialogOptions& o, QFileDialog:
     if (o.filterIndex >= 1 && o.filterIndex <= filters.size())
         dlg.selectNameFilter(filters.at(o.filterIndex - 1));
     dlg.setAcceptMode(mode);
-    dlg.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                    : QFileDialog::AnyFile);
+    dlg.setFileMode(mode == QFileDialog::AcceptOpen && o.mustExist ? QFileDialog::ExistingFile
+                                                                   : QFileDialog::AnyFile);
     dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
     dlg.setDefaultSuffix(o.defaultExt);
     if (!o.fileName.contains(QLatin1Char('*')))

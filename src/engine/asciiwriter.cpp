@@ -1,0 +1,180 @@
+#include "engine/asciiwriter.h"
+
+#include "engine/engineerror.h"
+#include "engine/query.h"
+#include "engine/tablevalues.h"
+#include "platform/cp1252.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+AsciiWriter::AsciiWriter(const QString& path) : m_path(path), m_schemaPath(schemaPath(path)) {}
+
+QString AsciiWriter::schemaPath(const QString& tablePath) {
+    const QFileInfo info(tablePath);
+    const QString suffix = info.suffix();
+    const QString base = suffix.isEmpty()
+                             ? info.fileName()
+                             : info.fileName().left(info.fileName().size() - suffix.size() - 1);
+    const bool upper =
+        !suffix.isEmpty() && suffix == suffix.toUpper() && suffix != suffix.toLower();
+    return info.dir().filePath(base + (upper ? QStringLiteral(".SCH") : QStringLiteral(".sch")));
+}
+
+void AsciiWriter::define(const QList<TableField>& fields) {
+    using namespace TableValues;
+    for (const TableField& f : fields) {
+        Column c;
+        c.field = f;
+        // The schema separates its items by commas.
+        for (const QChar ch : f.name)
+            c.name += (ch == QLatin1Char(',') || ch.unicode() < 32) ? QLatin1Char('_') : ch;
+        const TFieldType t = f.type;
+        if (isCharType(t) && f.size > 0) {
+            c.type = QStringLiteral("CHAR");
+            c.width = f.size;
+        } else if (isCharType(t) || isMemoType(t) || t == ftTime || t == ftDateTime ||
+                   t == ftTimeStamp) {
+            c.type = t == ftTime                             ? QStringLiteral("TIME")
+                     : (t == ftDateTime || t == ftTimeStamp) ? QStringLiteral("TIMESTAMP")
+                                                             : QStringLiteral("CHAR");
+            c.sizeFromData = true;
+        } else if (t == ftSmallint) {
+            c.type = QStringLiteral("SHORT");
+            c.width = 6;
+            c.numeric = true;
+        } else if (t == ftInteger || t == ftWord || t == ftAutoInc) {
+            c.type = QStringLiteral("LONGINT");
+            c.width = 11;
+            c.numeric = true;
+        } else if (t == ftLargeint) {
+            c.type = QStringLiteral("NUMBER");
+            c.width = 20;
+            c.numeric = true;
+        } else if (isExactType(t) || t == ftFloat || t == ftCurrency) {
+            c.type = t == ftCurrency  ? QStringLiteral("CURRENCY")
+                     : isExactType(t) ? QStringLiteral("NUMBER")
+                                      : QStringLiteral("FLOAT");
+            c.numeric = true;
+            c.sizeFromData = true;
+        } else if (t == ftBoolean) {
+            c.type = QStringLiteral("BOOL");
+            c.width = 1;
+        } else if (t == ftDate) {
+            c.type = QStringLiteral("DATE");
+            c.width = 10;
+        } else if (isBinaryType(t)) {
+            fieldError(f, QStringLiteral("binary values (%1) cannot be stored in an ASCII table.")
+                              .arg(fieldTypeName(t)));
+        } else {
+            fieldError(f, QStringLiteral("values of type %1 cannot be stored in a table.")
+                              .arg(fieldTypeName(t)));
+        }
+        m_columns.append(c);
+    }
+}
+
+bool AsciiWriter::wantsScan() const {
+    return std::any_of(m_columns.begin(), m_columns.end(),
+                       [](const Column& c) { return c.sizeFromData; });
+}
+
+void AsciiWriter::scan(const Query& source) {
+    for (int i = 0; i < m_columns.size(); ++i) {
+        Column& c = m_columns[i];
+        if (!c.sizeFromData || TableValues::isNull(source, i))
+            continue;
+        if (!c.numeric) {
+            c.textLength = std::max(c.textLength, int(TableValues::text(source, i).size()));
+            continue;
+        }
+        const QByteArray value = TableValues::canonical(source, i);
+        const auto d = TableValues::digits(c.field.type, value);
+        if (!d)
+            fieldError(c.field, QStringLiteral("the value %1 is not a number a table can hold.")
+                                    .arg(QString::fromUtf8(value)));
+        c.intDigits = std::max(c.intDigits, int(d->integer.size()));
+        c.fracDigits = std::max(c.fracDigits, int(d->fraction.size()));
+    }
+}
+
+void AsciiWriter::put(const QByteArray& bytes) {
+    if (m_file.write(bytes) != bytes.size())
+        throw EngineError(FileReplacement::cannotCreate(m_path, m_file.errorString()));
+}
+
+void AsciiWriter::create() {
+    QByteArray schema = '[' + Cp1252::encode(QFileInfo(m_path).completeBaseName()) + "]\r\n" +
+                        "FILETYPE=FIXED\r\nCHARSET=ANSIINTL\r\n";
+    int offset = 0;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        Column& c = m_columns[i];
+        if (c.sizeFromData && c.numeric) {
+            const bool exact = TableValues::isExactType(c.field.type);
+            c.decimals = exact && c.field.size > 0 ? c.field.size : c.fracDigits;
+            c.width = 1 + std::max(c.intDigits, 1) + (c.decimals > 0 ? c.decimals + 1 : 0);
+        } else if (c.sizeFromData) {
+            c.width = std::max(c.textLength, 1);
+        }
+        schema += Cp1252::encode(QStringLiteral("Field%1=%2,%3,%4,%5,%6\r\n")
+                                     .arg(i + 1)
+                                     .arg(c.name, c.type)
+                                     .arg(c.width, 2, 10, QLatin1Char('0'))
+                                     .arg(c.decimals, 2, 10, QLatin1Char('0'))
+                                     .arg(offset, 2, 10, QLatin1Char('0')));
+        offset += c.width;
+    }
+    const QString schemaTemp = m_files.reserve(m_schemaPath);
+    QFile sch(schemaTemp);
+    if (!sch.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        sch.write(schema) != schema.size() || !sch.flush())
+        throw EngineError(FileReplacement::cannotCreate(m_schemaPath, sch.errorString()));
+    sch.close();
+    m_file.setFileName(m_files.reserve(m_path));
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EngineError(FileReplacement::cannotCreate(m_path, m_file.errorString()));
+}
+
+void AsciiWriter::append(const Query& source) {
+    QByteArray line;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const Column& c = m_columns[i];
+        if (TableValues::isNull(source, i)) {
+            line += QByteArray(c.width, ' ');
+            continue;
+        }
+        QByteArray text;
+        const TFieldType t = c.field.type;
+        if (c.numeric) {
+            const QByteArray value = TableValues::canonical(source, i);
+            const auto d = TableValues::digits(t, value);
+            if (!d)
+                fieldError(c.field, QStringLiteral("the value %1 is not a number a table can hold.")
+                                        .arg(QString::fromUtf8(value)));
+            if (TableValues::isExactType(t) && d->fraction.size() > c.decimals)
+                fieldError(c.field, QStringLiteral("the value %1 has more than %2 decimals.")
+                                        .arg(QString::fromUtf8(value))
+                                        .arg(c.decimals));
+            text = TableValues::isIntegerType(t) ? d->fixed(0) : d->fixed(c.decimals);
+        } else if (t == ftBoolean) {
+            text = source.Fields(i)->AsBoolean() ? "T" : "F";
+        } else {
+            text = TableValues::text(source, i);
+        }
+        if (text.size() > c.width)
+            fieldError(c.field,
+                       QStringLiteral("a value of %1 characters does not fit a field of %2.")
+                           .arg(text.size())
+                           .arg(c.width));
+        line += c.numeric ? text.rightJustified(c.width, ' ') : text.leftJustified(c.width, ' ');
+    }
+    line += "\r\n";
+    put(line);
+}
+
+void AsciiWriter::finish() {
+    if (!m_file.flush())
+        throw EngineError(FileReplacement::cannotCreate(m_path, m_file.errorString()));
+    m_file.close();
+    m_files.commit();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/tablewriter.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <optional>
+
+class Query;
+
+// Reading a source record's values the way the local table writers store
+// them: text in Windows-1252, numbers as plain decimal digits.
+namespace TableValues {
+
+bool isNull(const Query& source, int column);
+QByteArray canonical(const Query& source, int column);
+// Text converted to Windows-1252 (characters outside it become '?').
+QByteArray text(const Query& source, int column);
+
+// A number as sign and plain digits: "-12.50" -> negative, "12", "50".
+struct Digits {
+    bool negative = false;
+    QByteArray integer; // at least "0"
+    QByteArray fraction;
+    // Rendered with exactly this many decimals (rounded half away from zero
+    // when cut), e.g. "-12.5" with 2 -> "-12.50".
+    QByteArray fixed(int decimals) const;
+};
+// The digits of a numeric field's value; nothing for NaN, infinities and
+// text that is no number.
+std::optional<Digits> digits(TFieldType type, QByteArrayView canonical);
+// A floating-point value in the same digits (shortest exact form).
+std::optional<Digits> digits(double value);
+// The value of a money text in whatever regional form the server sent it.
+std::optional<double> moneyValue(QByteArrayView text);
+
+// A date of the canonical form yyyy-mm-dd (also the date part of a timestamp).
+QDate date(QByteArrayView canonical);
+
+bool isExactType(TFieldType type);   // ftBCD, ftFMTBcd
+bool isIntegerType(TFieldType type); // smallint .. largeint, autoinc, word
+bool isMemoType(TFieldType type);    // memo, formatted memo, character large object
+bool isCharType(TFieldType type);    // string, fixed char, wide string, guid
+
+} // namespace TableValues

@@ -1,0 +1,17 @@
+#include "engine/tablewriter.h"
+
+#include "engine/asciiwriter.h"
+#include "engine/dbfwriter.h"
+#include "engine/engineerror.h"
+#include "engine/paradoxwriter.h"
+
+std::unique_ptr<TableWriter> makeTableWriter(TTableType type, const QString& path) {
+    switch (type) {
+    case ttParadox: return std::make_unique<ParadoxWriter>(path);
+    case ttDBase: return std::make_unique<DbfWriter>(DbfWriter::Flavour::DBase, path);
+    case ttFoxPro: return std::make_unique<DbfWriter>(DbfWriter::Flavour::FoxPro, path);
+    case ttASCII: return std::make_unique<AsciiWriter>(path);
+    case ttDefault: break;
+    }
+    throw EngineError(QStringLiteral("No table type chosen for %1.").arg(path));
+}

@@ -1,0 +1,33 @@
+#include "results/gridexportwriter.h"
+
+#include "engine/field.h"
+#include "platform/cp1252.h"
+#include "platform/errors.h"
+
+#include <QFileDevice>
+#include <QIODevice>
+
+QString htmlColor(const QColor& color) {
+    if (!color.isValid())
+        return QStringLiteral("#FFFFFF");
+    return QStringLiteral("#%1%2%3")
+        .arg(color.red(), 2, 16, QLatin1Char('0'))
+        .arg(color.green(), 2, 16, QLatin1Char('0'))
+        .arg(color.blue(), 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+QString exportCellText(const Field& field) {
+    if (field.DataType() == ftMemo || field.DataType() == ftOraClob)
+        return QStringLiteral("(Memo)");
+    return field.DisplayText();
+}
+
+void GridExportWriter::write(const QString& text) {
+    const QByteArray bytes = Cp1252::encode(text);
+    if (m_out.write(bytes) != bytes.size()) {
+        const auto* file = qobject_cast<QFileDevice*>(&m_out);
+        throw AppError(QStringLiteral("Cannot write file \"%1\". %2")
+                           .arg(m_look.fileName, file ? file->errorString() : m_out.errorString()));
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "results/gridexportwriter.h"
+
+// HTML: one table with a title row, a row of column titles and one row per
+// record in the grid's fonts and colours; every second record carries the
+// alternating-row background. Cell texts go in as they are (no escaping),
+// with trailing blanks removed, CR LF as <BR> and "&nbsp;" for nothing.
+class HtmlExportWriter : public GridExportWriter {
+public:
+    HtmlExportWriter(QIODevice& out, const QList<ExportColumn>& columns, const ExportLook& look,
+                     bool showHeader, bool showTitle, bool alternating);
+
+    void header() override;
+    void record(int number, const Query& query) override;
+    void footer() override;
+
+private:
+    void line(const QString& text) { write(text + QStringLiteral("\r\n")); }
+
+    bool m_showHeader;
+    bool m_showTitle;
+    bool m_alternating;
+    QString m_rowStyle;
+};

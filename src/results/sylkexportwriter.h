@@ -1,0 +1,37 @@
+#pragma once
+
+#include "results/gridexportwriter.h"
+
+#include <QStringList>
+
+// SYLK, the spreadsheet interchange text that the Excel format writes: the
+// number formats, the fonts, the bounds, the column widths, a title row and
+// one row per record with a record-number column in front, ending in "E".
+// The bounds need the number of records before the first cell; the
+// exporter knows it from the dataset, so the file is written as it goes and
+// never held whole in memory.
+class SylkExportWriter : public GridExportWriter {
+public:
+    SylkExportWriter(QIODevice& out, const QList<ExportColumn>& columns, const ExportLook& look,
+                     int recordCount);
+
+    void header() override;
+    void record(int number, const Query& query) override;
+    void footer() override;
+
+    // A value in the general form of at most 15 significant digits, with "."
+    // as decimal separator ("0.1", "1E20", "-2.5E-5").
+    static QString generalNumber(double value);
+
+private:
+    void line(const QString& text) { write(text + QStringLiteral("\r\n")); }
+    int fontPosition(const ExportFont& font) const;
+
+    int m_recordCount;
+    int m_written = 0;
+    QStringList m_formats;
+    QList<int> m_columnFormat;
+    QList<ExportFont> m_fonts;
+    QStringList m_numberCell;        // around the row number of the record-number cell
+    QList<QStringList> m_cellFormat; // per column, around the row number of its format
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "results/gridexportwriter.h"
+
+// Delimited text (the Script format): a header line of quoted titles, then
+// one line per record; a non-empty text is put between double quotes as it
+// is, an empty one is left out; lines end with CR LF.
+class TextExportWriter : public GridExportWriter {
+public:
+    TextExportWriter(QIODevice& out, const QList<ExportColumn>& columns, const ExportLook& look,
+                     bool showHeader, bool quote);
+
+    void header() override;
+    void record(int number, const Query& query) override;
+    void footer() override {}
+
+private:
+    QString quoted(const QString& text) const;
+
+    bool m_showHeader;
+    bool m_quote;
+};
