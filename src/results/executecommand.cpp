@@ -54,11 +54,12 @@ void ExecuteCommand::btExecClick() {
         } catch (const Abort&) {
             throw; // nothing ran
         } catch (const std::exception& e) {
-            report(sql, start, errorMessage(e));
+            report(sql, start, m_now(), errorMessage(e));
             throw;
         }
-        report(sql, start, QString());
-        showElapsed(start);
+        const QDateTime end = m_now(); // one reading, for the label and the history
+        report(sql, start, end, QString());
+        showElapsed(start, end);
         const bool rows = !m_query.IsEmpty();
         m_host.setExportEnabled(rows);
         m_host.liveNoticeTick();
@@ -68,7 +69,8 @@ void ExecuteCommand::btExecClick() {
     m_host.showResultPage();
 }
 
-void ExecuteCommand::report(const QString& sql, const QDateTime& start, const QString& error) {
+void ExecuteCommand::report(const QString& sql, const QDateTime& start, const QDateTime& end,
+                            const QString& error) {
     if (!m_log)
         return;
     ExecutedSql run;
@@ -79,7 +81,7 @@ void ExecuteCommand::report(const QString& sql, const QDateTime& start, const QS
     for (const QString& line : m_db.Params())
         if (line.startsWith(QLatin1String("USER NAME="), Qt::CaseInsensitive))
             run.userName = line.mid(10);
-    run.elapsedMs = start.msecsTo(m_now());
+    run.elapsedMs = start.msecsTo(end);
     run.error = error;
     if (error.isEmpty()) {
         // What is known without fetching more: a result counts what it has.
@@ -139,8 +141,8 @@ void ExecuteCommand::openResult(const QString& sql) {
     }
 }
 
-void ExecuteCommand::showElapsed(const QDateTime& start) {
+void ExecuteCommand::showElapsed(const QDateTime& start, const QDateTime& end) {
     QLabel& label = m_host.timerLabel();
-    label.setText(elapsedTimeText(start.msecsTo(m_now())));
+    label.setText(elapsedTimeText(start.msecsTo(end)));
     label.repaint();
 }

@@ -49,9 +49,10 @@ public:
 private:
     void runStatement();
     void openResult(const QString& sql);
-    void showElapsed(const QDateTime& start);
+    void showElapsed(const QDateTime& start, const QDateTime& end);
     void failed();
-    void report(const QString& sql, const QDateTime& start, const QString& error);
+    void report(const QString& sql, const QDateTime& start, const QDateTime& end,
+                const QString& error);
 
     Database& m_db;
     Query& m_query;
