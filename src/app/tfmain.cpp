@@ -11,6 +11,7 @@
 #include "editor/sqlfiles.h"
 #include "engine/database.h"
 #include "engine/query.h"
+#include "history/sqlhistory.h"
 #include "platform/errors.h"
 #include "platform/gui/commandrunner.h"
 #include "platform/gui/dialogs.h"
@@ -31,6 +32,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -75,6 +77,7 @@ TFMain::TFMain(const QStringList& arguments, QWidget* parent)
     FormatCombo::setUp(*cmbTableType);
     m_export = std::make_unique<ExportCommand>(*m_query, *m_resultGrid, *cmbTableType,
                                                static_cast<ExportHost&>(*this));
+    buildHistory();
     new ActionKeysFilter(this);
     resize(639, 447);
     FormCreate();
@@ -146,6 +149,10 @@ void TFMain::showEvent(QShowEvent* event) {
     if (!m_shown) {
         m_shown = true;
         runCommand([this] { FormShow(); });
+        // After the usual start-up, once the window is up.
+        if (m_history)
+            QTimer::singleShot(0, this,
+                               [this] { runCommand([this] { m_history->offerRecovery(); }); });
     }
 }
 
@@ -167,7 +174,11 @@ void TFMain::closeEvent(QCloseEvent* event) {
 
 void TFMain::FormCloseQuery(bool& canClose) { m_transactions->FormCloseQuery(canClose); }
 
-void TFMain::FormClose() { sqlFiles().FormClose(); }
+void TFMain::FormClose() {
+    sqlFiles().FormClose();
+    if (m_history)
+        m_history->finish();
+}
 
 // --- Keyboard ---------------------------------------------------------------
 
@@ -253,7 +264,15 @@ void TFMain::ReqLiveExecute() {
 // --- Editor tabs ------------------------------------------------------------
 
 void TFMain::btNovoClick() { m_tabs->btNovoClick(); }
-void TFMain::btfecharClick() { m_tabs->btfecharClick(); }
+void TFMain::btfecharClick() {
+    if (!m_history)
+        return m_tabs->btfecharClick();
+    const int before = Pages->count();
+    const SqlHistory::Closing closing = m_history->closing(m_tabs->currentTab());
+    m_tabs->btfecharClick();
+    if (Pages->count() < before)
+        m_history->closed(closing);
+}
 void TFMain::PagesChange() { m_tabs->PagesChange(); }
 void TFMain::SelecionarTudo1Click() { m_tabs->SelecionarTudo1Click(); }
 
@@ -304,3 +323,29 @@ FindReplace& TFMain::findReplace() {
 void TFMain::btClipboardClick() { m_structure->btClipboardClick(); }
 void TFMain::btOrdenaClick() { m_structure->btOrdenaClick(); }
 void TFMain::PopupMenu1Popup() { m_templates->PopupMenu1Popup(); }
+
+// --- SQL history --------------------------------------------------------------
+
+// Off by a setting; then neither the key nor the menu item exists.
+void TFMain::buildHistory() {
+    if (!SqlHistory::enabled())
+        return;
+    m_history = std::make_unique<SqlHistory>(*Pages, *m_tabs, SqlHistory::configuredPath());
+    m_execute->setLog(m_history.get());
+    auto* key = new QAction(this);
+    key->setObjectName(QStringLiteral("Historico"));
+    key->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    key->setShortcutContext(Qt::WindowShortcut);
+    connect(key, &QAction::triggered, this, [this] { runCommand([this] { HistoricoClick(); }); });
+    addAction(key);
+    QAction* item = PopupMenu3->addAction(QStringLiteral("&Histórico de SQL"));
+    item->setObjectName(QStringLiteral("HistoricoSQL1"));
+    item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    item->setShortcutContext(Qt::WidgetShortcut); // shown only; the action owns the key
+    connect(item, &QAction::triggered, this, [this] { runCommand([this] { HistoricoClick(); }); });
+}
+
+void TFMain::HistoricoClick() {
+    if (m_history)
+        m_history->showWindow();
+}

@@ -34,6 +34,7 @@ class Query;
 class ResultGrid;
 class SqlEditor;
 class SqlFiles;
+class SqlHistory;
 class TemplateMenu;
 class StatusPanelBar;
 class StructureView;
@@ -130,6 +131,7 @@ public:
     void btClipboardClick();
     void btOrdenaClick();
     void PopupMenu1Popup();
+    void HistoricoClick(); // the SQL history window (Ctrl+H)
 
     // The tool buttons and keyboard commands.
     QToolButton* button(ToolButton id) const { return m_buttons[std::size_t(id)]; }
@@ -177,6 +179,7 @@ private:
     void buildActions();
     void buildMenus();
     void buildTimers();
+    void buildHistory();
     QToolButton* addSpeedButton(ToolButton id, int left, const QString& hint, int width = 25);
     void keepButton(ToolButton id, QToolButton* button);
     void addSeparator(int left);
@@ -198,4 +201,6 @@ private:
     LastFolder m_lastFolder;
     std::unique_ptr<SqlFiles> m_sqlFiles;
     FindReplace* m_findReplace = nullptr;
+    // Last, so that it ends first, while the tabs still exist.
+    std::unique_ptr<SqlHistory> m_history;
 };

@@ -8,6 +8,7 @@
 #include "results/casefolding.h"
 #include "results/structureview.h"
 #include "widgets/editorhost.h"
+#include "widgets/executionlog.h"
 #include "widgets/kindsource.h"
 #include "widgets/sqleditor.h"
 
@@ -45,11 +46,20 @@ void ExecuteCommand::btExecClick() {
         m_query.setSQL(sql);
         m_host.timerLabel().setVisible(true);
         const QDateTime start = m_now();
-        if (CaseFolding::isSelect(sql))
-            openResult(sql);
-        else
-            runStatement();
-        showElapsed(start);
+        try {
+            if (CaseFolding::isSelect(sql))
+                openResult(sql);
+            else
+                runStatement();
+        } catch (const Abort&) {
+            throw; // nothing ran
+        } catch (const std::exception& e) {
+            report(sql, start, m_now(), errorMessage(e));
+            throw;
+        }
+        const QDateTime end = m_now(); // one reading, for the label and the history
+        report(sql, start, end, QString());
+        showElapsed(start, end);
         const bool rows = !m_query.IsEmpty();
         m_host.setExportEnabled(rows);
         m_host.liveNoticeTick();
@@ -57,6 +67,32 @@ void ExecuteCommand::btExecClick() {
     if (m_query.Active())
         m_structure.fill(m_query);
     m_host.showResultPage();
+}
+
+void ExecuteCommand::report(const QString& sql, const QDateTime& start, const QDateTime& end,
+                            const QString& error) {
+    if (!m_log)
+        return;
+    ExecutedSql run;
+    run.started = start;
+    run.sql = sql;
+    run.alias = m_db.AliasName();
+    run.databaseKind = m_kind.databaseKind();
+    for (const QString& line : m_db.Params())
+        if (line.startsWith(QLatin1String("USER NAME="), Qt::CaseInsensitive))
+            run.userName = line.mid(10);
+    run.elapsedMs = start.msecsTo(end);
+    run.error = error;
+    if (error.isEmpty()) {
+        // What is known without fetching more: a result counts what it has.
+        if (m_query.Active()) {
+            run.rows = m_query.fetchedCount();
+            run.moreRows = m_query.canFetchMore();
+        } else {
+            run.rows = m_query.RowsAffected();
+        }
+    }
+    m_log->executed(run);
 }
 
 void ExecuteCommand::failed() { m_host.timerLabel().setVisible(false); }
@@ -105,8 +141,8 @@ void ExecuteCommand::openResult(const QString& sql) {
     }
 }
 
-void ExecuteCommand::showElapsed(const QDateTime& start) {
+void ExecuteCommand::showElapsed(const QDateTime& start, const QDateTime& end) {
     QLabel& label = m_host.timerLabel();
-    label.setText(elapsedTimeText(start.msecsTo(m_now())));
+    label.setText(elapsedTimeText(start.msecsTo(end)));
     label.repaint();
 }

@@ -7,6 +7,7 @@
 
 class Database;
 class EditorHost;
+class ExecutionLog;
 class KindSource;
 class QLabel;
 class Query;
@@ -42,12 +43,16 @@ public:
 
     // The clock the elapsed time is measured with (tests step it).
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
+    // Told about every text that runs (the SQL history); may be null.
+    void setLog(ExecutionLog* log) { m_log = log; }
 
 private:
     void runStatement();
     void openResult(const QString& sql);
-    void showElapsed(const QDateTime& start);
+    void showElapsed(const QDateTime& start, const QDateTime& end);
     void failed();
+    void report(const QString& sql, const QDateTime& start, const QDateTime& end,
+                const QString& error);
 
     Database& m_db;
     Query& m_query;
@@ -55,5 +60,6 @@ private:
     StructureView& m_structure;
     ExecutionHost& m_host;
     const KindSource& m_kind;
+    ExecutionLog* m_log = nullptr;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };
 };

@@ -17,6 +17,7 @@ public:
     LastFolder& lastFolder() const { return m_w.m_lastFolder; }
     FindReplace& findReplace() const { return m_w.findReplace(); }
     TemplateMenu* templateMenu() const { return m_w.m_templates; }
+    SqlHistory* history() const { return m_w.m_history.get(); }
 
 private:
     TFMain& m_w;
