@@ -108,6 +108,11 @@ public:
 
     virtual TableMeta describeTable(const QString& tableText, unsigned oid) = 0;
 
+    // Asks the server to stop the statement now running on this connection.
+    // Callable from any thread while another thread waits in a call of this
+    // connection; does nothing when no statement runs.
+    virtual void cancel() {}
+
     // Cursors still streaming on this connection; drained before other statements.
     void registerCursor(Cursor* c) { m_cursors.append(c); }
     void unregisterCursor(Cursor* c) { m_cursors.removeAll(c); }
