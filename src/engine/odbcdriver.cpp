@@ -156,6 +156,11 @@ bool isSqliteDriver(const QString& driver) {
     return driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
 }
 
+bool isPsqlOdbc(const QString& driver) {
+    return driver.contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) ||
+           driver.contains(QLatin1String("psqlodbc"), Qt::CaseInsensitive);
+}
+
 // SQLite's ODBC driver creates a missing database file; an alias pointing at
 // a mistyped name must fail instead.
 void requireSqliteFile(const QList<QPair<QString, QString>>& pairs) {
@@ -201,9 +206,43 @@ void appendDigits(QByteArray& out, int value, int width) {
         out += digits[--n];
 }
 
+char* putDigits(char* o, unsigned v, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        o[i] = char('0' + v % 10);
+        v /= 10;
+    }
+    return o + width;
+}
+
 // Canonical text of a timestamp: the fraction to the microsecond as the
 // server sends it, or to the nanosecond when it has more.
 void stampText(const SQL_TIMESTAMP_STRUCT& t, QByteArray& out) {
+    if (t.year >= 0 && t.year <= 9999 && t.fraction < 1000000000) {
+        // The common case without allocations: one pass over a fixed buffer.
+        out.resize(32);
+        char* o = out.data();
+        o = putDigits(o, unsigned(t.year), 4);
+        *o++ = '-';
+        o = putDigits(o, t.month, 2);
+        *o++ = '-';
+        o = putDigits(o, t.day, 2);
+        *o++ = ' ';
+        o = putDigits(o, t.hour, 2);
+        *o++ = ':';
+        o = putDigits(o, t.minute, 2);
+        *o++ = ':';
+        o = putDigits(o, t.second, 2);
+        if (t.fraction) {
+            const bool micro = t.fraction % 1000 == 0;
+            *o++ = '.';
+            char* f = o;
+            o = putDigits(o, micro ? t.fraction / 1000 : t.fraction, micro ? 6 : 9);
+            while (o > f && o[-1] == '0')
+                --o;
+        }
+        out.resize(o - out.constData());
+        return;
+    }
     out.clear();
     appendDigits(out, t.year, 4);
     out += '-';
@@ -228,6 +267,16 @@ void stampText(const SQL_TIMESTAMP_STRUCT& t, QByteArray& out) {
 }
 
 void dateText(const SQL_DATE_STRUCT& d, QByteArray& out) {
+    if (d.year >= 0 && d.year <= 9999) {
+        out.resize(10);
+        char* o = out.data();
+        o = putDigits(o, unsigned(d.year), 4);
+        *o++ = '-';
+        o = putDigits(o, d.month, 2);
+        *o++ = '-';
+        putDigits(o, d.day, 2);
+        return;
+    }
     out.clear();
     appendDigits(out, d.year, 4);
     out += '-';
@@ -310,9 +359,21 @@ void utf8FromWide(const SQLWCHAR* p, qsizetype units, QByteArray& out) {
 }
 
 bool trueText(const char* p, SQLLEN n) {
-    const QByteArray t = QByteArray(p, qsizetype(n)).trimmed().toLower();
-    return t == "1" || t == "t" || t == "true" || t == "y" || t == "yes" || t == "s" ||
-           t == "sim" || t == "on";
+    while (n > 0 && (*p == ' ' || *p == '\t')) {
+        ++p;
+        --n;
+    }
+    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\t'))
+        --n;
+    char word[5] = {};
+    if (n <= 0 || n > 4)
+        return false;
+    for (SQLLEN i = 0; i < n; ++i)
+        word[i] = char(p[i] | 0x20);
+    for (const char* yes : {"1", "t", "true", "y", "yes", "s", "sim", "on"})
+        if (std::strcmp(word, yes) == 0)
+            return true;
+    return false;
 }
 
 // A column by the type name the driver reports when the type table knows it
@@ -664,6 +725,13 @@ QString OdbcConnection::connectionString(const ConnectSettings& s, bool oracle) 
             text += QStringLiteral(";BigInt=1");
         if (!hasKey(pairs, "NoCreat"))
             text += QStringLiteral(";NoCreat=1");
+    }
+    // psqlODBC reads a whole result into its memory before the first row
+    // unless it fetches through a server cursor, block by block.
+    if (isPsqlOdbc(driverOf(pairs)) && !hasKey(pairs, "UseDeclareFetch")) {
+        text += QStringLiteral(";UseDeclareFetch=1");
+        if (!hasKey(pairs, "Fetch"))
+            text += QStringLiteral(";Fetch=2000");
     }
     // psqlODBC's communication log, which a DSN or the driver's registration
     // may switch on, writes every statement, and after a failed connect the

@@ -109,7 +109,8 @@ TEST(OdbcConnectionString, EveryOdbcConnectionSwitchesTheDriverLogOffUnlessTheAl
         const char* string; // what the driver manager gets
     } cases[] = {
         {"ODBC DRIVER", "PostgreSQL Unicode", "Server=h;Database=d",
-         "DRIVER=PostgreSQL Unicode;Server=h;Database=d;CommLog=0;Debug=0;UID=ana;PWD={a;b}}c}"},
+         "DRIVER=PostgreSQL Unicode;Server=h;Database=d;UseDeclareFetch=1;Fetch=2000;CommLog=0;"
+         "Debug=0;UID=ana;PWD={a;b}}c}"},
         {"ODBC DRIVER", "SQLite3", "Database=/x.db",
          "DRIVER=SQLite3;Database=/x.db;BigInt=1;NoCreat=1;CommLog=0;Debug=0;UID=ana;"
          "PWD={a;b}}c}"},
@@ -118,7 +119,8 @@ TEST(OdbcConnectionString, EveryOdbcConnectionSwitchesTheDriverLogOffUnlessTheAl
         {"CONNECT STRING", "DSN=loja;Database=d", "",
          "DSN=loja;Database=d;CommLog=0;Debug=0;UID=ana;PWD={a;b}}c}"},
         {"CONNECT STRING", "Driver={PostgreSQL Unicode};Server=h", "",
-         "Driver={PostgreSQL Unicode};Server=h;CommLog=0;Debug=0;UID=ana;PWD={a;b}}c}"},
+         "Driver={PostgreSQL Unicode};Server=h;UseDeclareFetch=1;Fetch=2000;CommLog=0;Debug=0;"
+         "UID=ana;PWD={a;b}}c}"},
         // An alias that asks for a log keeps it.
         {"DSN", "loja", "CommLog=1", "DSN=loja;CommLog=1;UID=ana;PWD={a;b}}c}"},
         {"CONNECT STRING", "DSN=loja; debug = 1", "", "DSN=loja; debug = 1;UID=ana;PWD={a;b}}c}"},
