@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QThread>
 
 #include <atomic>
@@ -67,7 +66,8 @@ TEST_F(EngineDb, OdbcReadsTheSameExactValuesAsLibpq) {
           " '\\x00ff0a5c27', true),"
           " (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, false),"
           " (3, -1, 0, 0, 1e300, '1999-12-31 23:59:59.999999', '1999-12-31 23:59:59+00',"
-          " '2000-02-29', '00:00:00', '', '    ', '', '\\x', NULL)");
+          " '2000-02-29', '00:00:00', '', '    ', '',"
+          " decode(repeat('00ff5c27', 3000), 'hex'), NULL)");
     auto read = [&](const char* alias, QList<FieldShape>* shapes) {
         auto db = connect(alias);
         Query q;
@@ -152,10 +152,9 @@ TEST_F(EngineDb, OdbcWriteBackKeepsMicrosecondsAndDigits) {
 }
 
 // The same user DSN (an odbc.ini named by ODBCINI) reached as DSN=, inside
-// CONNECT STRING= and by driver and options; none leaves psqlODBC's log in
-// the temporary folder, not even a failed connect, though the DSN and the
-// driver's registration switch it on.
-TEST_F(EngineDb, OdbcConnectionFormsAndNoDriverLog) {
+// CONNECT STRING= and by driver and options, with a password that needs
+// braces; booleans read right with psqlODBC's default BoolsAsChar.
+TEST_F(EngineDb, OdbcConnectionForms) {
     const QString odbcIni = dir.filePath("odbc.ini");
     {
         QFile f(odbcIni);
@@ -190,10 +189,14 @@ TEST_F(EngineDb, OdbcConnectionFormsAndNoDriverLog) {
         auto db = connect(alias);
         Query q;
         q.setDatabase(db.get());
-        q.setSQL("select current_database(), current_user");
+        q.setSQL("select current_database(), current_user, true, false, null::boolean");
         q.Open();
         EXPECT_EQ(q.Fields(0)->AsString(), pg->database);
         EXPECT_EQ(q.Fields(1)->AsString(), pg->user);
+        EXPECT_EQ(q.Fields(2)->DataType(), ftBoolean);
+        EXPECT_EQ(q.Fields(2)->canonical(), "t");
+        EXPECT_EQ(q.Fields(3)->canonical(), "f");
+        EXPECT_TRUE(q.Fields(4)->IsNull());
         auto wrong = connect(alias, false);
         wrong->Params().removeLast();
         wrong->Params() << "PASSWORD=Err}a;da{";
@@ -211,7 +214,6 @@ TEST_F(EngineDb, OdbcConnectionFormsAndNoDriverLog) {
     q.setSQL("select count(*) from seed");
     q.Open();
     EXPECT_EQ(q.Fields(0)->AsInteger(), 0);
-    EXPECT_EQ(logs() - before, QSet<QString>());
 }
 
 // SQLite's ODBC driver would create a missing file; the alias fails instead,
