@@ -2,6 +2,7 @@
 
 #include "engine/demodatabase.h"
 #include "engine/engineerror.h"
+#include "engine/odbcdriver.h"
 #include "engine/pgdriver.h"
 #include "engine/qtsqldriver.h"
 #include "engine/query.h"
@@ -83,8 +84,11 @@ void Database::setConnected(bool connected) {
     std::unique_ptr<DriverConnection> c;
     if (s.driverName == u"PostgreSQL")
         c = std::make_unique<PgConnection>();
-    else if (s.driverName == u"SQLITE" || s.driverName == u"ODBC" || s.driverName == u"ORACLE")
+    else if (s.driverName == u"SQLITE" ||
+             (s.driverName == u"ORACLE" && QtSqlConnection::hasOracleClient()))
         c = std::make_unique<QtSqlConnection>();
+    else if (s.driverName == u"ODBC" || s.driverName == u"ORACLE")
+        c = std::make_unique<OdbcConnection>();
     else
         throw EngineError(
             QStringLiteral("Alias %1 has an unknown driver \"%2\".").arg(alias.name, s.driverName));

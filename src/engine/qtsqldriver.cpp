@@ -8,7 +8,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -18,7 +17,6 @@
 #include <QSqlResult>
 #include <QTime>
 
-#include <cstdint>
 #include <vector>
 
 namespace {
@@ -41,53 +39,6 @@ DeclType sqliteDeclType() {
         return reinterpret_cast<DeclType>(lib.resolve("sqlite3_column_decltype"));
     }();
     return fn;
-}
-
-// Braces only where the value needs them: some drivers (psqlODBC) keep the
-// braces of a plain value as part of it.
-// SQL_DESC_TYPE_NAME of an ODBC column: SQLite's ODBC driver gives the
-// declared type there ("numeric(10,2)") while its type code says double.
-using ColAttribute = short (*)(void*, unsigned short, unsigned short, void*, short, short*,
-                               std::int64_t*);
-QString odbcTypeName(void* stmt, int column) {
-    static ColAttribute fn = [] {
-        QLibrary lib(QStringLiteral("odbc"), 2);
-        return reinterpret_cast<ColAttribute>(lib.resolve("SQLColAttribute"));
-    }();
-    if (!fn || !stmt)
-        return {};
-    char buf[128] = {};
-    short len = 0;
-    std::int64_t num = 0;
-    const short rc =
-        fn(stmt, static_cast<unsigned short>(column + 1), 14, buf, sizeof buf, &len, &num);
-    return rc == 0 || rc == 1 ? QString::fromUtf8(buf) : QString();
-}
-
-// An ODBC column by its type name when the type table knows the name (the
-// type code of SQLite's ODBC driver says double for numeric and varchar for
-// char), with the length and scale the driver reports.
-std::optional<FieldShape> odbcShape(const QString& typeName, const QSqlField& f) {
-    QString decl = typeName;
-    const QString base = typeName.toLower();
-    if (!decl.contains(QLatin1Char('(')) && f.length() > 0) {
-        if (base == u"numeric" || base == u"decimal" || base == u"number")
-            decl += QStringLiteral("(%1,%2)").arg(f.length()).arg(qMax(f.precision(), 0));
-        else if (base.contains(QLatin1String("char")))
-            decl += QStringLiteral("(%1)").arg(f.length());
-    }
-    if (base.contains(QLatin1String("char")) && f.length() >= 65535)
-        return FieldShape{ftMemo, 0};
-    return knownDeclaredShape(decl);
-}
-
-QString braced(const QString& v) {
-    static const QRegularExpression special(QStringLiteral("[;{}=\\[\\]]|^\\s|\\s$"));
-    if (!v.contains(special))
-        return v;
-    QString e = v;
-    e.replace(QLatin1Char('}'), QLatin1String("}}"));
-    return QLatin1Char('{') + e + QLatin1Char('}');
 }
 
 FieldShape shapeFromMetaType(const QSqlField& f) {
@@ -169,8 +120,7 @@ public:
         DeclType decl = sqlite ? sqliteDeclType() : nullptr;
         void* stmt = nullptr;
         const QVariant h = m_query.result()->handle();
-        if (h.isValid() &&
-            (QByteArray(h.typeName()) == "sqlite3_stmt*" || QByteArray(h.typeName()) == "void*"))
+        if (h.isValid() && QByteArray(h.typeName()) == "sqlite3_stmt*")
             stmt = *static_cast<void* const*>(h.constData());
 
         for (int i = 0; i < rec.count(); ++i) {
@@ -178,14 +128,8 @@ public:
             ColumnInfo c;
             c.name = f.name();
             const char* declared = stmt && decl ? decl(stmt, i) : nullptr;
-            const QString odbcName = sqlite ? QString() : odbcTypeName(stmt, i);
-            const auto byName = odbcName.isEmpty() ? std::nullopt : odbcShape(odbcName, f);
-            if (byName)
-                c.shape = *byName;
-            else if (declared)
+            if (declared)
                 c.shape = declaredFieldShape(QString::fromUtf8(declared));
-            else if (!sqlite && f.typeID() != 0)
-                c.shape = odbcFieldShape(f.typeID(), f.length(), f.precision());
             else
                 c.shape = shapeFromMetaType(f);
             m_columns.append(c);
@@ -243,60 +187,8 @@ void QtSqlConnection::fail(const QSqlError& error) const {
     throw EngineError(withoutSecret(errorMessage(error), m_password));
 }
 
-QString QtSqlConnection::odbcConnectionString(const ConnectSettings& s, bool oracle) {
-    QString text;
-    if (!s.key(QStringLiteral("CONNECT STRING")).isEmpty())
-        text = s.key(QStringLiteral("CONNECT STRING"));
-    else if (!s.key(QStringLiteral("DSN")).isEmpty())
-        text = QStringLiteral("DSN=") + braced(s.key(QStringLiteral("DSN")));
-    else
-        text = QStringLiteral("DRIVER=") + braced(s.key(QStringLiteral("ODBC DRIVER")));
-    if (oracle) {
-        const QString server =
-            s.serverName.isEmpty() ? s.key(QStringLiteral("SERVER")) : s.serverName;
-        QString key = s.key(QStringLiteral("ODBC SERVER KEY"));
-        if (key.isEmpty())
-            key = QStringLiteral("DBQ");
-        if (!server.isEmpty())
-            text += QLatin1Char(';') + key + QLatin1Char('=') + braced(server);
-    }
-    // SQLite's ODBC driver reports INTEGER columns as 32-bit unless asked,
-    // and 64-bit values would come back cut; an alias may still say otherwise.
-    if (s.key(QStringLiteral("ODBC DRIVER"))
-            .contains(QLatin1String("SQLite"), Qt::CaseInsensitive) &&
-        !s.key(QStringLiteral("ODBC OPTIONS"))
-             .contains(QLatin1String("BigInt"), Qt::CaseInsensitive))
-        text += QStringLiteral(";BigInt=1");
-    const QString options = s.key(QStringLiteral("ODBC OPTIONS"));
-    if (!options.isEmpty())
-        text += QLatin1Char(';') + options;
-    // psqlODBC's communication log, which a DSN or the driver's registration
-    // may switch on, writes every statement, and after a failed connect the
-    // password, into a file under /tmp. Whatever driver the DSN or the
-    // connection string names, the log is off unless the alias asks for it;
-    // other drivers ignore keys they do not know.
-    static const QRegularExpression logKey(QStringLiteral("(^|;)\\s*(CommLog|Debug)\\s*="),
-                                           QRegularExpression::CaseInsensitiveOption);
-    if (!text.contains(logKey))
-        text += QStringLiteral(";CommLog=0;Debug=0");
-    if (!s.userName.isEmpty())
-        text += QStringLiteral(";UID=") + braced(s.userName);
-    if (!s.password.isEmpty())
-        text += QStringLiteral(";PWD=") + braced(s.password);
-    return text;
-}
-
-QString QtSqlConnection::qodbcDatabaseName(const QString& connectionString) {
-    // Qt's ODBC driver passes a text naming DRIVER= or SERVER= on as it is
-    // and puts "DSN=" before any other; a text that starts with its own DSN=
-    // would then name a source called "DSN=...".
-    const auto has = [&](const char* key) {
-        return connectionString.contains(QLatin1String(key), Qt::CaseInsensitive);
-    };
-    if (has("DRIVER=") || has("SERVER=") || has(".dsn") ||
-        !connectionString.startsWith(QLatin1String("DSN="), Qt::CaseInsensitive))
-        return connectionString;
-    return connectionString.mid(4);
+bool QtSqlConnection::hasOracleClient() {
+    return QSqlDatabase::isDriverAvailable(QStringLiteral("QOCI"));
 }
 
 void QtSqlConnection::open(const ConnectSettings& s) {
@@ -304,34 +196,27 @@ void QtSqlConnection::open(const ConnectSettings& s) {
     const QString driver = s.driverName.toUpper();
     m_sqlite = driver == u"SQLITE";
     m_oracle = driver == u"ORACLE";
-    QString qtDriver = QStringLiteral("QODBC");
-    if (m_sqlite)
-        qtDriver = QStringLiteral("QSQLITE");
-    else if (m_oracle && QSqlDatabase::isDriverAvailable(QStringLiteral("QOCI")))
-        qtDriver = QStringLiteral("QOCI");
+    const QString qtDriver = m_sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QOCI");
     if (!QSqlDatabase::isDriverAvailable(qtDriver))
         throw EngineError(QStringLiteral("The database driver %1 is not installed.").arg(qtDriver));
-    if (qtDriver == u"QODBC" && s.key(QStringLiteral("CONNECT STRING")).isEmpty() &&
-        s.key(QStringLiteral("DSN")).isEmpty() && s.key(QStringLiteral("ODBC DRIVER")).isEmpty())
-        throw EngineError(QStringLiteral("Alias %1 names no ODBC driver, DSN or connection string.")
-                              .arg(s.aliasName));
+    QString path;
+    if (m_sqlite) {
+        path = s.key(QStringLiteral("PATH"));
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            throw EngineError(
+                QStringLiteral("Arquivo de banco de dados não encontrado: %1")
+                    .arg(path.isEmpty() ? QStringLiteral("(nenhum arquivo indicado)") : path));
+    }
 
     m_name = QStringLiteral("vantelo-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
     QSqlDatabase db = QSqlDatabase::addDatabase(qtDriver, m_name);
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (m_sqlite) {
-        const QString path = s.key(QStringLiteral("PATH"));
-        if (path.isEmpty() || !QFileInfo::exists(path)) {
-            close();
-            throw EngineError(QStringLiteral("Database file not found: %1").arg(path));
-        }
         db.setDatabaseName(path);
-    } else if (qtDriver == u"QOCI") {
+    } else {
         db.setDatabaseName(s.serverName.isEmpty() ? s.key(QStringLiteral("SERVER")) : s.serverName);
         db.setUserName(s.userName);
         db.setPassword(s.password);
-    } else {
-        db.setDatabaseName(qodbcDatabaseName(odbcConnectionString(s, m_oracle)));
     }
     m_password = s.password;
     if (!db.open()) {

@@ -4,7 +4,8 @@
 
 #include <QSqlDatabase>
 
-// SQLite, ODBC and Oracle through Qt SQL, each on a connection of its own name.
+// SQLite, and Oracle through Qt's own client plugin where installed, through Qt SQL, each on a
+// connection of its own name.
 class QtSqlConnection : public DriverConnection {
 public:
     QtSqlConnection() = default;
@@ -29,10 +30,8 @@ public:
 
     TableMeta describeTable(const QString& tableText, unsigned oid) override;
 
-    // The ODBC connection string for an alias (user and password braced).
-    static QString odbcConnectionString(const ConnectSettings& s, bool oracle);
-    // What to give Qt's ODBC driver as the database name for that string.
-    static QString qodbcDatabaseName(const QString& connectionString);
+    // Qt's Oracle client plugin (QOCI) is installed.
+    static bool hasOracleClient();
     bool isSqlite() const { return m_sqlite; }
 
 private:

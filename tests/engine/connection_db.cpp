@@ -92,13 +92,14 @@ TEST_F(EngineDb, CommitKeepsAndRollbackDiscards) {
     struct Target {
         const char* alias;
         QString table;
-    } targets[] = {{"PG", schema + ".tx"}, {"ODBCPG", schema + ".tx"}, {"LITE", "tx"}};
+    } targets[] = {
+        {"PG", schema + ".tx"}, {"ODBCPG", schema + ".tx"}, {"LITE", "tx"}, {"ODBCLITE", "tx"}};
     for (const Target& t : targets) {
         auto db = connect(t.alias);
         db->setTransIsolation(tiDirtyRead);
         Query q;
         q.setDatabase(db.get());
-        if (QString(t.alias) == "LITE") {
+        if (QString(t.alias).contains("LITE")) {
             q.setSQL("CREATE TABLE IF NOT EXISTS tx (id int)");
             q.ExecSQL();
         }

@@ -5,7 +5,7 @@
 #include "engine/engineerror.h"
 #include "engine/fieldtype.h"
 #include "engine/liveselect.h"
-#include "engine/qtsqldriver.h"
+#include "engine/odbcdriver.h"
 #include "engine/rowstore.h"
 #include "engine/session.h"
 #include "engine/valuetext.h"
@@ -107,25 +107,23 @@ TEST(OdbcConnectionString, EveryOdbcConnectionSwitchesTheDriverLogOffUnlessTheAl
         const char* value;
         const char* options;
         const char* string; // what the driver manager gets
-        const char* forQt;  // what Qt's ODBC driver is given
     } cases[] = {
         {"ODBC DRIVER", "PostgreSQL Unicode", "Server=h;Database=d",
-         "DRIVER=PostgreSQL Unicode;Server=h;Database=d;CommLog=0;Debug=0;UID=ana;PWD={a;b}",
-         nullptr},
+         "DRIVER=PostgreSQL Unicode;Server=h;Database=d;UseDeclareFetch=1;Fetch=2000;CommLog=0;"
+         "Debug=0;UID=ana;PWD={a;b}}c}"},
         {"ODBC DRIVER", "SQLite3", "Database=/x.db",
-         "DRIVER=SQLite3;BigInt=1;Database=/x.db;CommLog=0;Debug=0;UID=ana;PWD={a;b}", nullptr},
-        {"DSN", "loja", "", "DSN=loja;CommLog=0;Debug=0;UID=ana;PWD={a;b}",
-         "loja;CommLog=0;Debug=0;UID=ana;PWD={a;b}"},
+         "DRIVER=SQLite3;Database=/x.db;BigInt=1;NoCreat=1;CommLog=0;Debug=0;UID=ana;"
+         "PWD={a;b}}c}"},
+        // The driver manager gets one DSN=, whatever the alias form.
+        {"DSN", "loja", "", "DSN=loja;CommLog=0;Debug=0;UID=ana;PWD={a;b}}c}"},
         {"CONNECT STRING", "DSN=loja;Database=d", "",
-         "DSN=loja;Database=d;CommLog=0;Debug=0;UID=ana;PWD={a;b}",
-         "loja;Database=d;CommLog=0;Debug=0;UID=ana;PWD={a;b}"},
+         "DSN=loja;Database=d;CommLog=0;Debug=0;UID=ana;PWD={a;b}}c}"},
         {"CONNECT STRING", "Driver={PostgreSQL Unicode};Server=h", "",
-         "Driver={PostgreSQL Unicode};Server=h;CommLog=0;Debug=0;UID=ana;PWD={a;b}", nullptr},
+         "Driver={PostgreSQL Unicode};Server=h;UseDeclareFetch=1;Fetch=2000;CommLog=0;Debug=0;"
+         "UID=ana;PWD={a;b}}c}"},
         // An alias that asks for a log keeps it.
-        {"DSN", "loja", "CommLog=1", "DSN=loja;CommLog=1;UID=ana;PWD={a;b}",
-         "loja;CommLog=1;UID=ana;PWD={a;b}"},
-        {"CONNECT STRING", "DSN=loja; debug = 1", "", "DSN=loja; debug = 1;UID=ana;PWD={a;b}",
-         "loja; debug = 1;UID=ana;PWD={a;b}"},
+        {"DSN", "loja", "CommLog=1", "DSN=loja;CommLog=1;UID=ana;PWD={a;b}}c}"},
+        {"CONNECT STRING", "DSN=loja; debug = 1", "", "DSN=loja; debug = 1;UID=ana;PWD={a;b}}c}"},
     };
     for (const Case& c : cases) {
         ConnectSettings s;
@@ -135,12 +133,21 @@ TEST(OdbcConnectionString, EveryOdbcConnectionSwitchesTheDriverLogOffUnlessTheAl
             s.aliasKeys.append(
                 qMakePair(QStringLiteral("ODBC OPTIONS"), QString::fromUtf8(c.options)));
         s.userName = "ana";
-        s.password = "a;b";
-        const QString text = QtSqlConnection::odbcConnectionString(s, false);
-        EXPECT_EQ(text, c.string) << c.value;
-        EXPECT_EQ(QtSqlConnection::qodbcDatabaseName(text), c.forQt ? c.forQt : c.string)
-            << c.value;
+        s.password = "a;b}c";
+        EXPECT_EQ(OdbcConnection::connectionString(s, false), c.string) << c.value;
     }
+    // Oracle: the login's server under the alias's key, DBQ by default.
+    ConnectSettings ora;
+    ora.driverName = "ORACLE";
+    ora.aliasKeys = {{"ODBC DRIVER", "Oracle 19 ODBC driver"}};
+    ora.serverName = "ZELMAR";
+    ora.userName = "ana";
+    EXPECT_EQ(OdbcConnection::connectionString(ora, true),
+              "DRIVER=Oracle 19 ODBC driver;DBQ=ZELMAR;CommLog=0;Debug=0;UID=ana");
+    ora.aliasKeys.append(qMakePair(QStringLiteral("ODBC SERVER KEY"), QStringLiteral("Database")));
+    ora.serverName = "a b;c";
+    EXPECT_EQ(OdbcConnection::connectionString(ora, true),
+              "DRIVER=Oracle 19 ODBC driver;Database={a b;c};CommLog=0;Debug=0;UID=ana");
 }
 
 TEST(AliasFile, WithoutAFileOnlyTheDemoAlias) {

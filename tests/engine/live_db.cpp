@@ -15,13 +15,16 @@ const char* amount2 = "98765432109876.000001";
 const char* stamp2 = "1999-12-31 23:59:59.999999";
 } // namespace
 
-class LiveDb : public EngineDb, public ::testing::WithParamInterface<bool> {};
+class LiveDb : public EngineDb,
+               public ::testing::WithParamInterface<std::tuple<const char*, bool>> {};
 
-// With and without a primary key: the second locates by all original values,
-// which must match the exact numeric, the microsecond timestamp and the
-// binary value (which no edit may touch).
+// With and without a primary key, on libpq and over ODBC: without a key the
+// row is located by all original values, which must match the exact
+// numeric, the microsecond timestamp and the binary value (which no edit may
+// touch).
 TEST_P(LiveDb, EditRoundTripKeepsExactValues) {
-    const bool withKey = GetParam();
+    const char* alias = std::get<0>(GetParam());
+    const bool withKey = std::get<1>(GetParam());
     const QString t = schema + ".acc";
     admin("CREATE TABLE " + t + " (id int" + (withKey ? " PRIMARY KEY" : "") +
           ", amount numeric(20,6), at timestamp(6), note varchar(30), pic bytea)");
@@ -31,7 +34,7 @@ TEST_P(LiveDb, EditRoundTripKeepsExactValues) {
     const auto picture = [&] {
         return admin("select coalesce(encode(pic, 'hex'), 'NULL') from " + t + " where id = 1");
     };
-    auto db = connect("PG");
+    auto db = connect(alias);
     Query q;
     q.setDatabase(db.get());
     q.setRequestLive(true);
@@ -74,21 +77,33 @@ TEST_P(LiveDb, EditRoundTripKeepsExactValues) {
     EXPECT_EQ(q.RecordCount(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Key, LiveDb, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "PrimaryKey" : "NoKey"; });
+INSTANTIATE_TEST_SUITE_P(Key, LiveDb,
+                         ::testing::Combine(::testing::Values("PG", "ODBCPG", "ORA"),
+                                            ::testing::Values(true, false)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)) +
+                                    (std::get<1>(info.param) ? "PrimaryKey" : "NoKey");
+                         });
 
-class LivePostDb : public EngineDb, public ::testing::WithParamInterface<bool> {};
-INSTANTIATE_TEST_SUITE_P(Transaction, LivePostDb, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Inside" : "Outside"; });
+class LivePostDb : public EngineDb,
+                   public ::testing::WithParamInterface<std::tuple<const char*, bool>> {};
+INSTANTIATE_TEST_SUITE_P(Transaction, LivePostDb,
+                         ::testing::Combine(::testing::Values("PG", "ODBCPG"),
+                                            ::testing::Values(true, false)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)) +
+                                    (std::get<1>(info.param) ? "Inside" : "Outside");
+                         });
 
 // Inside a transaction the failed posts must not break it; outside one they
 // must leave none open and nothing half done.
 TEST_P(LivePostDb, PostMatchingNoRowOrTwoRowsFailsAndChangesNothing) {
-    const bool inTransaction = GetParam();
+    const char* alias = std::get<0>(GetParam());
+    const bool inTransaction = std::get<1>(GetParam());
     const QString t = schema + ".dup";
     admin("CREATE TABLE " + t + " (code int, name varchar(10))");
     admin("INSERT INTO " + t + " VALUES (1, 'same'), (1, 'same'), (2, 'gone')");
-    auto db = connect("PG");
+    auto db = connect(alias);
     if (inTransaction)
         db->StartTransaction();
     Query q;
@@ -125,27 +140,30 @@ TEST_F(EngineDb, LiveRefusedForJoinViewAggregate) {
     admin("CREATE TABLE " + schema + ".a (id int primary key, x int)");
     admin("CREATE TABLE " + schema + ".b (id int primary key, y int)");
     admin("CREATE VIEW " + schema + ".v AS select * from " + schema + ".a");
-    auto db = connect("PG");
-    Query q;
-    q.setDatabase(db.get());
-    q.setRequestLive(true);
-    const QStringList refused = {
-        "select a.* from %1.a a join %1.b b on a.id = b.id",
-        "select * from %1.v",
-        "select count(*) from %1.a",
-        "select distinct x from %1.a",
-        "select x from %1.a group by x",
-        "select x + 1 as x from %1.a",
-    };
-    for (const QString& sql : refused) {
-        q.setSQL(sql.arg(schema));
-        EXPECT_THROW(q.Open(), EngineError) << sql.toStdString();
-        EXPECT_FALSE(q.Active());
-        q.setRequestLive(false);
-        q.Open(); // read-only works
-        EXPECT_FALSE(q.CanModify());
-        EXPECT_THROW(q.Edit(), EngineError);
+    for (const char* alias : {"PG", "ODBCPG"}) {
+        SCOPED_TRACE(alias);
+        auto db = connect(alias);
+        Query q;
+        q.setDatabase(db.get());
         q.setRequestLive(true);
+        const QStringList refused = {
+            "select a.* from %1.a a join %1.b b on a.id = b.id",
+            "select * from %1.v",
+            "select count(*) from %1.a",
+            "select distinct x from %1.a",
+            "select x from %1.a group by x",
+            "select x + 1 as x from %1.a",
+        };
+        for (const QString& sql : refused) {
+            q.setSQL(sql.arg(schema));
+            EXPECT_THROW(q.Open(), EngineError) << sql.toStdString();
+            EXPECT_FALSE(q.Active());
+            q.setRequestLive(false);
+            q.Open(); // read-only works
+            EXPECT_FALSE(q.CanModify());
+            EXPECT_THROW(q.Edit(), EngineError);
+            q.setRequestLive(true);
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -176,12 +177,15 @@ protected:
         return mine;
     }
     // The session list is the manager's only statement that starts "SELECT "
-    // in capitals; the server logs its first line.
+    // in capitals; the server logs its first line, inside the cursor psqlODBC
+    // declares to fetch it block by block.
     int listingsSinceMark() {
+        static const QRegularExpression listing(
+            QStringLiteral("LOG:  statement: (BEGIN;declare \"[^\"]*\" cursor (with hold )?for "
+                           ")?SELECT \r?$"));
         int n = 0;
         for (const QString& line : managerLog())
-            if (line.contains(QStringLiteral("LOG:  statement: SELECT \r")) ||
-                line.endsWith(QStringLiteral("LOG:  statement: SELECT ")))
+            if (listing.match(line).hasMatch())
                 ++n;
         return n;
     }

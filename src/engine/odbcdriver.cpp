@@ -1,0 +1,1236 @@
+#include "engine/odbcdriver.h"
+
+#include "engine/engineerror.h"
+#include "engine/valuetext.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+// clang-format off
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+#include <odbcinst.h>
+// clang-format on
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC wide characters are UTF-16");
+
+namespace {
+
+// One environment for the process, ODBC 3 behaviour.
+SQLHENV environment() {
+    static SQLHENV env = [] {
+        SQLHENV e = SQL_NULL_HENV;
+        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &e);
+        SQLSetEnvAttr(e, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        return e;
+    }();
+    return env;
+}
+
+SQLWCHAR* wide(const QString& s) {
+    return reinterpret_cast<SQLWCHAR*>(const_cast<QChar*>(s.constData()));
+}
+
+QString fromWide(const SQLWCHAR* p, qsizetype chars) {
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(p), chars);
+}
+
+struct Diagnostic {
+    QString state;
+    QString text;
+};
+
+// Every diagnostic record of a handle. The driver manager's and the driver's
+// bracketed names ("[unixODBC][Driver Manager]") are left out of the text.
+QList<Diagnostic> diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
+    static const QRegularExpression vendorTags(QStringLiteral("^(\\[[^\\]]*\\])+\\s*"));
+    QList<Diagnostic> out;
+    if (!handle)
+        return out;
+    for (SQLSMALLINT i = 1; i < 20; ++i) {
+        SQLWCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        SQLWCHAR text[4096];
+        SQLSMALLINT length = 0;
+        const SQLRETURN rc = SQLGetDiagRecW(type, handle, i, state, &native, text,
+                                            SQLSMALLINT(std::size(text)), &length);
+        if (!SQL_SUCCEEDED(rc))
+            break;
+        QString message = fromWide(text, std::min<qsizetype>(length, std::size(text) - 1));
+        message.remove(vendorTags);
+        out.append({fromWide(state, 5), message.trimmed()});
+    }
+    return out;
+}
+
+QString diagnosticText(SQLSMALLINT type, SQLHANDLE handle) {
+    QStringList lines;
+    for (const Diagnostic& d : diagnostics(type, handle))
+        if (!d.text.isEmpty() && !lines.contains(d.text))
+            lines.append(d.text);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// A connection string's key=value pairs; braced values lose their braces.
+QList<QPair<QString, QString>> parsePairs(const QString& text) {
+    QList<QPair<QString, QString>> out;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        const qsizetype eq = text.indexOf(QLatin1Char('='), i);
+        if (eq < 0)
+            break;
+        const QString key = text.mid(i, eq - i).trimmed();
+        i = eq + 1;
+        while (i < n && text[i] == u' ')
+            ++i;
+        QString value;
+        if (i < n && text[i] == u'{') {
+            ++i;
+            while (i < n) {
+                if (text[i] == u'}') {
+                    if (i + 1 < n && text[i + 1] == u'}') {
+                        value += u'}';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                value += text[i++];
+            }
+            const qsizetype semi = text.indexOf(QLatin1Char(';'), i);
+            i = semi < 0 ? n : semi + 1;
+        } else {
+            const qsizetype semi = text.indexOf(QLatin1Char(';'), i);
+            value = text.mid(i, (semi < 0 ? n : semi) - i).trimmed();
+            i = semi < 0 ? n : semi + 1;
+        }
+        if (!key.isEmpty())
+            out.append({key, value});
+    }
+    return out;
+}
+
+QString pairValue(const QList<QPair<QString, QString>>& pairs, const char* key) {
+    for (const auto& [k, v] : pairs)
+        if (k.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
+            return v;
+    return {};
+}
+
+bool hasKey(const QList<QPair<QString, QString>>& pairs, const char* key) {
+    for (const auto& p : pairs)
+        if (p.first.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// A value of a data source as odbc.ini (the file ODBCINI names, or the
+// user's and the system's) holds it.
+QString dsnValue(const QString& dsn, const char* key) {
+    char buffer[1024] = {};
+    const QByteArray section = dsn.toLocal8Bit();
+    SQLGetPrivateProfileString(section.constData(), key, "", buffer, int(sizeof buffer),
+                               "odbc.ini");
+    return QString::fromLocal8Bit(buffer);
+}
+
+// The driver a connection string names, directly or through its DSN.
+QString driverOf(const QList<QPair<QString, QString>>& pairs) {
+    const QString driver = pairValue(pairs, "DRIVER");
+    if (!driver.isEmpty())
+        return driver;
+    const QString dsn = pairValue(pairs, "DSN");
+    return dsn.isEmpty() ? QString() : dsnValue(dsn, "Driver");
+}
+
+bool isSqliteDriver(const QString& driver) {
+    return driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+}
+
+bool isPsqlOdbc(const QString& driver) {
+    return driver.contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) ||
+           driver.contains(QLatin1String("psqlodbc"), Qt::CaseInsensitive);
+}
+
+// SQLite's ODBC driver creates a missing database file; an alias pointing at
+// a mistyped name must fail instead.
+void requireSqliteFile(const QList<QPair<QString, QString>>& pairs) {
+    QString file = pairValue(pairs, "Database");
+    if (file.isEmpty() && !pairValue(pairs, "DSN").isEmpty())
+        file = dsnValue(pairValue(pairs, "DSN"), "Database");
+    if (file == u":memory:")
+        return;
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        throw EngineError(
+            QStringLiteral("Arquivo de banco de dados não encontrado: %1")
+                .arg(file.isEmpty() ? QStringLiteral("(nenhum arquivo indicado)") : file));
+}
+
+SQLULEN infoNumber(SQLHDBC dbc, SQLUSMALLINT what) {
+    SQLUINTEGER v = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfoW(dbc, what, &v, sizeof v, nullptr)))
+        return 0;
+    return v;
+}
+
+QString infoText(SQLHDBC dbc, SQLUSMALLINT what) {
+    SQLWCHAR buffer[256] = {};
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfoW(dbc, what, buffer, sizeof buffer, &length)))
+        return {};
+    return fromWide(buffer, std::min<qsizetype>(length / 2, 255));
+}
+
+void appendDigits(QByteArray& out, int value, int width) {
+    char digits[16];
+    int n = 0;
+    unsigned v = unsigned(value < 0 ? -value : value);
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v);
+    if (value < 0)
+        out += '-';
+    for (int i = n; i < width; ++i)
+        out += '0';
+    while (n)
+        out += digits[--n];
+}
+
+char* putDigits(char* o, unsigned v, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        o[i] = char('0' + v % 10);
+        v /= 10;
+    }
+    return o + width;
+}
+
+// Canonical text of a timestamp: the fraction to the microsecond as the
+// server sends it, or to the nanosecond when it has more.
+void stampText(const SQL_TIMESTAMP_STRUCT& t, QByteArray& out) {
+    if (t.year >= 0 && t.year <= 9999 && t.fraction < 1000000000) {
+        // The common case without allocations: one pass over a fixed buffer.
+        out.resize(32);
+        char* o = out.data();
+        o = putDigits(o, unsigned(t.year), 4);
+        *o++ = '-';
+        o = putDigits(o, t.month, 2);
+        *o++ = '-';
+        o = putDigits(o, t.day, 2);
+        *o++ = ' ';
+        o = putDigits(o, t.hour, 2);
+        *o++ = ':';
+        o = putDigits(o, t.minute, 2);
+        *o++ = ':';
+        o = putDigits(o, t.second, 2);
+        if (t.fraction) {
+            const bool micro = t.fraction % 1000 == 0;
+            *o++ = '.';
+            char* f = o;
+            o = putDigits(o, micro ? t.fraction / 1000 : t.fraction, micro ? 6 : 9);
+            while (o > f && o[-1] == '0')
+                --o;
+        }
+        out.resize(o - out.constData());
+        return;
+    }
+    out.clear();
+    appendDigits(out, t.year, 4);
+    out += '-';
+    appendDigits(out, t.month, 2);
+    out += '-';
+    appendDigits(out, t.day, 2);
+    out += ' ';
+    appendDigits(out, t.hour, 2);
+    out += ':';
+    appendDigits(out, t.minute, 2);
+    out += ':';
+    appendDigits(out, t.second, 2);
+    if (t.fraction) {
+        const bool micro = t.fraction % 1000 == 0;
+        QByteArray f;
+        appendDigits(f, int(micro ? t.fraction / 1000 : t.fraction), micro ? 6 : 9);
+        while (f.endsWith('0'))
+            f.chop(1);
+        out += '.';
+        out += f;
+    }
+}
+
+void dateText(const SQL_DATE_STRUCT& d, QByteArray& out) {
+    if (d.year >= 0 && d.year <= 9999) {
+        out.resize(10);
+        char* o = out.data();
+        o = putDigits(o, unsigned(d.year), 4);
+        *o++ = '-';
+        o = putDigits(o, d.month, 2);
+        *o++ = '-';
+        putDigits(o, d.day, 2);
+        return;
+    }
+    out.clear();
+    appendDigits(out, d.year, 4);
+    out += '-';
+    appendDigits(out, d.month, 2);
+    out += '-';
+    appendDigits(out, d.day, 2);
+}
+
+// "yyyy-mm-dd[ hh:mm:ss[.fffffffff]]"; false for anything else (infinity, BC).
+bool parseStamp(const QByteArray& text, SQL_TIMESTAMP_STRUCT& t, bool dateOnly) {
+    static const QRegularExpression re(QStringLiteral(
+        "^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d{1,9}))?)?$"));
+    const auto m = re.match(QString::fromLatin1(text.trimmed()));
+    if (!m.hasMatch() || (dateOnly && m.capturedLength(4) > 0))
+        return false;
+    t = {};
+    t.year = SQLSMALLINT(m.captured(1).toInt());
+    t.month = SQLUSMALLINT(m.captured(2).toInt());
+    t.day = SQLUSMALLINT(m.captured(3).toInt());
+    t.hour = SQLUSMALLINT(m.captured(4).toInt());
+    t.minute = SQLUSMALLINT(m.captured(5).toInt());
+    t.second = SQLUSMALLINT(m.captured(6).toInt());
+    const QString f = m.captured(7);
+    t.fraction = f.isEmpty() ? 0 : (f + QString(9 - f.size(), QLatin1Char('0'))).toUInt();
+    return true;
+}
+
+// psqlODBC gives a timestamp with time zone as the session's wall time
+// without the offset; the offset of that time in the session's zone is put
+// back, as the server writes it ("+00", "-03", "+05:30"). Nothing is added
+// when the zone is unknown or the text is not a plain timestamp.
+void withOffset(QByteArray& text, const QTimeZone& zone) {
+    if (!zone.isValid() || text.size() < 19 || text[4] != '-' || text[10] != ' ')
+        return;
+    const QDate date = QDate::fromString(QString::fromLatin1(text.left(10)), Qt::ISODate);
+    const QTime time = QTime::fromString(QString::fromLatin1(text.mid(11, 8)), Qt::ISODate);
+    if (!date.isValid() || !time.isValid())
+        return;
+    const int offset = QDateTime(date, time, zone).offsetFromUtc();
+    const int a = std::abs(offset);
+    text += offset < 0 ? '-' : '+';
+    appendDigits(text, a / 3600, 2);
+    if (a % 3600) {
+        text += ':';
+        appendDigits(text, a % 3600 / 60, 2);
+        if (a % 60) {
+            text += ':';
+            appendDigits(text, a % 60, 2);
+        }
+    }
+}
+
+// UTF-16 from the driver to the store's UTF-8.
+void utf8FromWide(const SQLWCHAR* p, qsizetype units, QByteArray& out) {
+    out.resize(units * 3);
+    char* o = out.data();
+    for (qsizetype i = 0; i < units; ++i) {
+        unsigned c = p[i];
+        if (c < 0x80) {
+            *o++ = char(c);
+            continue;
+        }
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units && p[i + 1] >= 0xDC00 && p[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (unsigned(p[i + 1]) - 0xDC00);
+            ++i;
+        }
+        if (c < 0x800) {
+            *o++ = char(0xC0 | c >> 6);
+        } else if (c < 0x10000) {
+            *o++ = char(0xE0 | c >> 12);
+            *o++ = char(0x80 | (c >> 6 & 0x3F));
+        } else {
+            *o++ = char(0xF0 | c >> 18);
+            *o++ = char(0x80 | (c >> 12 & 0x3F));
+            *o++ = char(0x80 | (c >> 6 & 0x3F));
+        }
+        *o++ = char(0x80 | (c & 0x3F));
+    }
+    out.resize(o - out.constData());
+}
+
+bool trueText(const char* p, SQLLEN n) {
+    while (n > 0 && (*p == ' ' || *p == '\t')) {
+        ++p;
+        --n;
+    }
+    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\t'))
+        --n;
+    char word[5] = {};
+    if (n <= 0 || n > 4)
+        return false;
+    for (SQLLEN i = 0; i < n; ++i)
+        word[i] = char(p[i] | 0x20);
+    for (const char* yes : {"1", "t", "true", "y", "yes", "s", "sim", "on"})
+        if (std::strcmp(word, yes) == 0)
+            return true;
+    return false;
+}
+
+// A column by the type name the driver reports when the type table knows it
+// (SQLite's driver says double for numeric and varchar for char), with the
+// size and scale it reports; otherwise by the SQL type code.
+FieldShape columnShape(const QString& typeName, SQLSMALLINT sqlType, SQLULEN size,
+                       SQLSMALLINT digits) {
+    const QString base = typeName.toLower().trimmed();
+    if (base == u"timestamptz" || base == u"timestamp with time zone" ||
+        base == u"timestamp with local time zone" || base == u"datetimeoffset")
+        return {ftTimeStamp, 0};
+    const bool timestamp = sqlType == SQL_TYPE_TIMESTAMP || sqlType == SQL_TIMESTAMP;
+    QString decl = typeName;
+    if (!decl.contains(QLatin1Char('(')) && size > 0 && size < 1u << 30) {
+        if (base == u"numeric" || base == u"decimal" || base == u"number")
+            decl += QStringLiteral("(%1,%2)").arg(size).arg(std::max<int>(digits, 0));
+        else if (base.contains(QLatin1String("char")))
+            decl += QStringLiteral("(%1)").arg(size);
+    }
+    std::optional<FieldShape> shape;
+    if (!(base.contains(QLatin1String("char")) && size >= 65535))
+        shape = knownDeclaredShape(decl);
+    else
+        shape = FieldShape{ftMemo, 0};
+    if (!shape)
+        shape = odbcFieldShape(sqlType, int(std::min<SQLULEN>(size, 1u << 30)), digits);
+    // Oracle's DATE holds the time of day too.
+    if (timestamp && shape->type == ftDate)
+        shape->type = ftDateTime;
+    return *shape;
+}
+
+enum class Kind { Wide, Text, ZonedStamp, Double, Stamp, Date, Boolean, Binary };
+
+struct BoundColumn {
+    Kind kind = Kind::Wide;
+    SQLSMALLINT cType = SQL_C_WCHAR;
+    SQLLEN width = 0; // bytes per row in the buffer
+    bool mayBeLonger = false;
+    bool bound = true;
+    std::vector<char> buffer;
+    std::vector<SQLLEN> indicator;
+    QByteArray scratch;
+};
+
+// Bytes the driver adds after a value in a buffer.
+SQLLEN terminatorOf(const BoundColumn& b) {
+    switch (b.cType) {
+    case SQL_C_BINARY: return 0;
+    case SQL_C_WCHAR: return SQLLEN(sizeof(SQLWCHAR));
+    default: return 1;
+    }
+}
+
+constexpr SQLLEN longChunk = 2048; // characters bound for columns without a useful size
+
+} // namespace
+
+// An open result read in blocks of rows into bound column arrays.
+class OdbcCursor : public Cursor {
+public:
+    OdbcCursor(OdbcConnection& conn, SQLHSTMT stmt) : m_conn(conn), m_stmt(stmt) {
+        try {
+            describe();
+        } catch (...) {
+            m_conn.freeStatement(m_stmt);
+            throw;
+        }
+        m_conn.registerCursor(this);
+    }
+    ~OdbcCursor() override {
+        m_conn.unregisterCursor(this);
+        m_conn.freeStatement(m_stmt);
+    }
+
+    const QList<ColumnInfo>& columns() const override { return m_columns; }
+    bool atEnd() const override { return m_end && m_next >= m_fetched; }
+
+    int fetch(int maxRows, RowStore& into) override {
+        int got = 0;
+        std::vector<CellRef> cells(m_bound.size());
+        while (maxRows < 0 || got < maxRows) {
+            if (m_next >= m_fetched && !fetchBlock())
+                break;
+            for (; m_next < m_fetched && (maxRows < 0 || got < maxRows); ++m_next) {
+                if (m_status[m_next] == SQL_ROW_NOROW || m_status[m_next] == SQL_ROW_DELETED)
+                    continue;
+                for (size_t c = 0; c < m_bound.size(); ++c)
+                    cells[c] = cell(int(c), m_next);
+                into.appendRow(cells.data());
+                ++got;
+            }
+        }
+        return got;
+    }
+
+private:
+    void describe() {
+        SQLSMALLINT count = 0;
+        m_conn.check(SQLNumResultCols(m_stmt, &count), SQL_HANDLE_STMT, m_stmt);
+        m_bound.resize(size_t(count));
+        SQLLEN rowWidth = 0;
+        bool anyLong = false;
+        for (SQLUSMALLINT i = 1; i <= count; ++i) {
+            SQLWCHAR name[512] = {};
+            SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = 0;
+            SQLULEN size = 0;
+            m_conn.check(SQLDescribeColW(m_stmt, i, name, SQLSMALLINT(std::size(name)), &nameLength,
+                                         &sqlType, &size, &digits, &nullable),
+                         SQL_HANDLE_STMT, m_stmt);
+            SQLWCHAR typeName[128] = {};
+            SQLSMALLINT typeLength = 0;
+            if (!SQL_SUCCEEDED(SQLColAttributeW(m_stmt, i, SQL_DESC_TYPE_NAME, typeName,
+                                                sizeof typeName, &typeLength, nullptr)))
+                typeLength = 0;
+            ColumnInfo info;
+            info.name = fromWide(name, std::min<qsizetype>(nameLength, std::size(name) - 1));
+            info.shape = columnShape(
+                fromWide(typeName, std::min<qsizetype>(typeLength / 2, std::size(typeName) - 1)),
+                sqlType, size, digits);
+            m_columns.append(info);
+
+            BoundColumn& b = m_bound[size_t(i - 1)];
+            const TFieldType t = info.shape.type;
+            const SQLLEN chars = size > 0 && size <= SQLULEN(longChunk) ? SQLLEN(size) : longChunk;
+            b.mayBeLonger = size == 0 || size > SQLULEN(longChunk);
+            if (isBinaryType(t)) {
+                b.kind = Kind::Binary;
+                b.cType = SQL_C_BINARY;
+                b.width = chars;
+            } else if (t == ftFloat) {
+                b.kind = Kind::Double;
+                b.cType = SQL_C_DOUBLE;
+                b.width = sizeof(double);
+                b.mayBeLonger = false;
+            } else if (t == ftDateTime && !m_conn.m_sqlite) {
+                b.kind = Kind::Stamp;
+                b.cType = SQL_C_TYPE_TIMESTAMP;
+                b.width = sizeof(SQL_TIMESTAMP_STRUCT);
+                b.mayBeLonger = false;
+            } else if (t == ftDate && !m_conn.m_sqlite) {
+                b.kind = Kind::Date;
+                b.cType = SQL_C_TYPE_DATE;
+                b.width = sizeof(SQL_DATE_STRUCT);
+                b.mayBeLonger = false;
+            } else if (t == ftBoolean) {
+                b.kind = Kind::Boolean;
+                b.cType = SQL_C_CHAR;
+                b.width = 16;
+                b.mayBeLonger = false;
+            } else if (isNumericType(t) || t == ftTime || t == ftTimeStamp || t == ftDate ||
+                       t == ftDateTime) {
+                // Digits, signs and separators only: plain characters. Dates
+                // of SQLite come as its driver writes them (to the
+                // millisecond).
+                b.kind = t == ftTimeStamp && m_conn.m_postgres ? Kind::ZonedStamp : Kind::Text;
+                b.cType = SQL_C_CHAR;
+                b.width = std::max<SQLLEN>(chars + 8, 64);
+
+            } else {
+                b.kind = Kind::Wide;
+                b.cType = SQL_C_WCHAR;
+                b.width = (chars + 1) * SQLLEN(sizeof(SQLWCHAR));
+            }
+            anyLong = anyLong || b.mayBeLonger;
+            rowWidth += b.width + SQLLEN(sizeof(SQLLEN));
+        }
+
+        for (const BoundColumn& b : m_bound)
+            if (b.kind == Kind::ZonedStamp && !m_zone.isValid())
+                m_zone = m_conn.sessionZone();
+
+        // Rows per block: about a megabyte of buffers, at most 1,000 rows. A
+        // value longer than its buffer is read again on its own, which needs
+        // SQLGetData on a row of a block; drivers that cannot go row by row.
+        m_rows = SQLULEN(std::clamp<SQLLEN>((1 << 20) / std::max<SQLLEN>(rowWidth, 1), 1, 1000));
+        if (anyLong && !m_conn.m_blockGetData)
+            m_rows = 1;
+        if (m_rows > 1) {
+            SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(m_rows),
+                           0);
+            SQLULEN actual = 1;
+            SQLGetStmtAttr(m_stmt, SQL_ATTR_ROW_ARRAY_SIZE, &actual, 0, nullptr);
+            m_rows = std::max<SQLULEN>(actual, 1);
+        }
+        m_status.assign(m_rows, SQL_ROW_SUCCESS);
+        SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_STATUS_PTR, m_status.data(), 0);
+        SQLSetStmtAttr(m_stmt, SQL_ATTR_ROWS_FETCHED_PTR, &m_rowsFetched, 0);
+        for (size_t c = 0; c < m_bound.size(); ++c) {
+            BoundColumn& b = m_bound[c];
+            b.buffer.resize(size_t(b.width) * m_rows);
+            b.indicator.resize(m_rows);
+            m_conn.check(SQLBindCol(m_stmt, SQLUSMALLINT(c + 1), b.cType, b.buffer.data(), b.width,
+                                    b.indicator.data()),
+                         SQL_HANDLE_STMT, m_stmt);
+        }
+    }
+
+    bool fetchBlock() {
+        m_next = 0;
+        m_fetched = 0;
+        if (m_end)
+            return false;
+        m_rowsFetched = 0;
+        m_conn.setRunning(m_stmt);
+        const SQLRETURN rc = SQLFetch(m_stmt);
+        m_conn.setRunning(nullptr);
+        if (rc == SQL_NO_DATA) {
+            finish();
+            return false;
+        }
+        if (!SQL_SUCCEEDED(rc)) {
+            const QString message = diagnosticText(SQL_HANDLE_STMT, m_stmt);
+            finish();
+            throw EngineError(withoutSecret(
+                message.isEmpty() ? QStringLiteral("The driver failed to fetch rows.") : message,
+                m_conn.m_password));
+        }
+        m_fetched = m_rows == 1 ? 1 : size_t(m_rowsFetched);
+        return m_fetched > 0;
+    }
+
+    // Closes the result; the statement stays until the cursor goes.
+    void finish() {
+        m_end = true;
+        SQLFreeStmt(m_stmt, SQL_CLOSE);
+    }
+
+    CellRef cell(int c, size_t row) {
+        BoundColumn& b = m_bound[size_t(c)];
+        const SQLLEN length = b.indicator[row];
+        if (length == SQL_NULL_DATA)
+            return CellRef::null();
+        const char* data = b.buffer.data() + size_t(b.width) * row;
+        switch (b.kind) {
+        case Kind::Double:
+            b.scratch = formatDouble(*reinterpret_cast<const double*>(data));
+            return CellRef::of(b.scratch);
+        case Kind::Stamp:
+            stampText(*reinterpret_cast<const SQL_TIMESTAMP_STRUCT*>(data), b.scratch);
+            return CellRef::of(b.scratch);
+        case Kind::Date:
+            dateText(*reinterpret_cast<const SQL_DATE_STRUCT*>(data), b.scratch);
+            return CellRef::of(b.scratch);
+        case Kind::Boolean:
+            return trueText(data, std::min<SQLLEN>(length, b.width - 1)) ? CellRef{"t", 1, false}
+                                                                         : CellRef{"f", 1, false};
+        default: break;
+        }
+        const SQLLEN terminator = terminatorOf(b);
+        if (length == SQL_NO_TOTAL || length > b.width - terminator) {
+            readWhole(c, row);
+            return CellRef::of(b.scratch);
+        }
+        if (b.kind == Kind::Wide) {
+            utf8FromWide(reinterpret_cast<const SQLWCHAR*>(data), length / SQLLEN(sizeof(SQLWCHAR)),
+                         b.scratch);
+            return CellRef::of(b.scratch);
+        }
+        if (b.kind == Kind::ZonedStamp) {
+            b.scratch = QByteArray(data, qsizetype(length));
+            withOffset(b.scratch, m_zone);
+            return CellRef::of(b.scratch);
+        }
+        return {data, int(length), false};
+    }
+
+    // A value longer than its buffer: read whole with SQLGetData.
+    void readWhole(int c, size_t row) {
+        BoundColumn& b = m_bound[size_t(c)];
+        if (m_rows > 1)
+            m_conn.check(
+                SQLSetPos(m_stmt, SQLSETPOSIROW(row + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE),
+                SQL_HANDLE_STMT, m_stmt);
+        QByteArray raw;
+        std::vector<char> chunk(65536);
+        const SQLLEN terminator = terminatorOf(b);
+        while (true) {
+            SQLLEN length = 0;
+            const SQLRETURN rc = SQLGetData(m_stmt, SQLUSMALLINT(c + 1), b.cType, chunk.data(),
+                                            SQLLEN(chunk.size()), &length);
+            if (rc == SQL_NO_DATA)
+                break;
+            m_conn.check(rc, SQL_HANDLE_STMT, m_stmt);
+            if (length == SQL_NULL_DATA)
+                break;
+            const SQLLEN room = SQLLEN(chunk.size()) - terminator;
+            const bool more = length == SQL_NO_TOTAL || length > room;
+            raw.append(chunk.data(), qsizetype(more ? room : length));
+            if (!more)
+                break;
+        }
+        if (b.kind == Kind::Wide)
+            utf8FromWide(reinterpret_cast<const SQLWCHAR*>(raw.constData()),
+                         raw.size() / qsizetype(sizeof(SQLWCHAR)), b.scratch);
+        else
+            b.scratch = raw;
+    }
+
+    OdbcConnection& m_conn;
+    SQLHSTMT m_stmt;
+    QList<ColumnInfo> m_columns;
+    std::vector<BoundColumn> m_bound;
+    QTimeZone m_zone;
+    std::vector<SQLUSMALLINT> m_status;
+    SQLULEN m_rows = 1;
+    SQLULEN m_rowsFetched = 0;
+    size_t m_fetched = 0;
+    size_t m_next = 0;
+    bool m_end = false;
+};
+
+OdbcConnection::~OdbcConnection() { close(); }
+
+QString OdbcConnection::braced(const QString& v) {
+    static const QRegularExpression special(QStringLiteral("[;{}=\\[\\]]|^\\s|\\s$"));
+    if (!v.contains(special))
+        return v;
+    QString e = v;
+    e.replace(QLatin1Char('}'), QLatin1String("}}"));
+    return QLatin1Char('{') + e + QLatin1Char('}');
+}
+
+QString OdbcConnection::connectionString(const ConnectSettings& s, bool oracle) {
+    QString text;
+    if (!s.key(QStringLiteral("CONNECT STRING")).isEmpty())
+        text = s.key(QStringLiteral("CONNECT STRING"));
+    else if (!s.key(QStringLiteral("DSN")).isEmpty())
+        text = QStringLiteral("DSN=") + braced(s.key(QStringLiteral("DSN")));
+    else
+        text = QStringLiteral("DRIVER=") + braced(s.key(QStringLiteral("ODBC DRIVER")));
+    if (oracle) {
+        const QString server =
+            s.serverName.isEmpty() ? s.key(QStringLiteral("SERVER")) : s.serverName;
+        QString key = s.key(QStringLiteral("ODBC SERVER KEY"));
+        if (key.isEmpty())
+            key = QStringLiteral("DBQ");
+        if (!server.isEmpty())
+            text += QLatin1Char(';') + key + QLatin1Char('=') + braced(server);
+    }
+    const QString options = s.key(QStringLiteral("ODBC OPTIONS"));
+    if (!options.isEmpty())
+        text += QLatin1Char(';') + options;
+    const auto pairs = parsePairs(text);
+    // SQLite's ODBC driver reports INTEGER columns as 32-bit unless asked,
+    // and creates a missing database file unless told not to.
+    if (isSqliteDriver(driverOf(pairs))) {
+        if (!hasKey(pairs, "BigInt"))
+            text += QStringLiteral(";BigInt=1");
+        if (!hasKey(pairs, "NoCreat"))
+            text += QStringLiteral(";NoCreat=1");
+    }
+    // psqlODBC reads a whole result into its memory before the first row
+    // unless it fetches through a server cursor, block by block.
+    if (isPsqlOdbc(driverOf(pairs)) && !hasKey(pairs, "UseDeclareFetch")) {
+        text += QStringLiteral(";UseDeclareFetch=1");
+        if (!hasKey(pairs, "Fetch"))
+            text += QStringLiteral(";Fetch=2000");
+    }
+    // psqlODBC's communication log, which a DSN or the driver's registration
+    // may switch on, writes every statement, and after a failed connect the
+    // password, into a file under /tmp; it is off unless the alias asks for
+    // it. Other drivers ignore keys they do not know.
+    if (!hasKey(pairs, "CommLog") && !hasKey(pairs, "Debug"))
+        text += QStringLiteral(";CommLog=0;Debug=0");
+    if (!s.userName.isEmpty())
+        text += QStringLiteral(";UID=") + braced(s.userName);
+    if (!s.password.isEmpty())
+        text += QStringLiteral(";PWD=") + braced(s.password);
+    return text;
+}
+
+void OdbcConnection::open(const ConnectSettings& s) {
+    close();
+    m_oracle = s.driverName.compare(QLatin1String("ORACLE"), Qt::CaseInsensitive) == 0;
+    if (s.key(QStringLiteral("CONNECT STRING")).isEmpty() &&
+        s.key(QStringLiteral("DSN")).isEmpty() && s.key(QStringLiteral("ODBC DRIVER")).isEmpty())
+        throw EngineError(QStringLiteral("Alias %1 names no ODBC driver, DSN or connection string.")
+                              .arg(s.aliasName));
+    const QString text = connectionString(s, m_oracle);
+    const auto pairs = parsePairs(text);
+    if (isSqliteDriver(driverOf(pairs)))
+        requireSqliteFile(pairs);
+
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &dbc)))
+        throw EngineError(QStringLiteral("The ODBC driver manager could not be started."));
+    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
+    QString in = text;
+    SQLWCHAR out[2048];
+    SQLSMALLINT outLength = 0;
+    const SQLRETURN rc =
+        SQLDriverConnectW(dbc, nullptr, wide(in), SQL_NTS, out, SQLSMALLINT(std::size(out)),
+                          &outLength, SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(rc)) {
+        QString message = diagnosticText(SQL_HANDLE_DBC, dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        if (message.isEmpty())
+            message = QStringLiteral("The ODBC connection of alias %1 failed.").arg(s.aliasName);
+        throw EngineError(withoutSecret(message, s.password));
+    }
+    m_dbc = dbc;
+    m_password = s.password;
+    m_inTransaction = false;
+    const QString dbms = infoText(dbc, SQL_DBMS_NAME);
+    m_sqlite = dbms.contains(QLatin1String("SQLite"), Qt::CaseInsensitive);
+    m_postgres = dbms.contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive);
+    m_oracle = m_oracle || dbms.contains(QLatin1String("Oracle"), Qt::CaseInsensitive);
+    const SQLULEN getData = infoNumber(dbc, SQL_GETDATA_EXTENSIONS);
+    m_blockGetData = (getData & SQL_GD_BLOCK) && (getData & SQL_GD_BOUND) &&
+                     (getData & SQL_GD_ANY_COLUMN) && (getData & SQL_GD_ANY_ORDER);
+    if (m_sqlite)
+        execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
+QTimeZone OdbcConnection::sessionZone() {
+    SQLHSTMT stmt = newStatement();
+    QString zone;
+    QString sql = QStringLiteral("SELECT current_setting('TimeZone')");
+    if (SQL_SUCCEEDED(SQLExecDirectW(stmt, wide(sql), SQL_NTS))) {
+        const auto rows = catalogRows(stmt, 1);
+        if (!rows.isEmpty())
+            zone = rows[0][0];
+    }
+    freeStatement(stmt);
+    if (zone.compare(QLatin1String("UTC"), Qt::CaseInsensitive) == 0 ||
+        zone.compare(QLatin1String("GMT"), Qt::CaseInsensitive) == 0)
+        return QTimeZone::utc();
+    return QTimeZone(zone.toUtf8());
+}
+
+void OdbcConnection::close() {
+    if (m_dbc) {
+        if (m_inTransaction)
+            SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
+        SQLDisconnect(m_dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+    }
+    m_dbc = nullptr;
+    m_password.clear();
+    m_inTransaction = false;
+}
+
+bool OdbcConnection::isOpen() const { return m_dbc != nullptr; }
+
+bool OdbcConnection::lost() const {
+    if (!m_dbc)
+        return false;
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    if (!SQL_SUCCEEDED(SQLGetConnectAttr(m_dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)))
+        return false;
+    return dead == SQL_CD_TRUE;
+}
+
+void OdbcConnection::fail(short handleType, void* handle, const QString& fallback) const {
+    QString message = diagnosticText(handleType, handle);
+    if (message.isEmpty())
+        message = fallback;
+    throw EngineError(withoutSecret(message, m_password));
+}
+
+void OdbcConnection::check(short rc, short handleType, void* handle) const {
+    if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA)
+        return;
+    fail(handleType, handle, QStringLiteral("The ODBC driver reported an error (%1).").arg(rc));
+}
+
+void* OdbcConnection::newStatement() {
+    if (!m_dbc)
+        throw EngineError(QStringLiteral("The database is not connected."));
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    check(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &stmt), SQL_HANDLE_DBC, m_dbc);
+    return stmt;
+}
+
+void OdbcConnection::freeStatement(void* stmt) {
+    {
+        // cancel() must not reach a statement being freed.
+        std::lock_guard lock(m_runningLock);
+        if (m_running == stmt)
+            m_running = nullptr;
+    }
+    if (stmt)
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+}
+
+void OdbcConnection::setRunning(void* stmt) {
+    std::lock_guard lock(m_runningLock);
+    m_running = stmt;
+}
+
+void OdbcConnection::cancel() {
+    std::lock_guard lock(m_runningLock);
+    if (m_running)
+        SQLCancel(m_running);
+}
+
+void OdbcConnection::setAutocommit(bool on) {
+    check(SQLSetConnectAttr(
+              m_dbc, SQL_ATTR_AUTOCOMMIT,
+              reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0),
+          SQL_HANDLE_DBC, m_dbc);
+}
+
+void OdbcConnection::startTransaction(TTransIsolation isolation) {
+    drainOthers();
+    static const SQLULEN levels[] = {SQL_TXN_READ_UNCOMMITTED, SQL_TXN_READ_COMMITTED,
+                                     SQL_TXN_REPEATABLE_READ};
+    // A driver without the level asked for keeps its own (each server's
+    // default is at least as strict).
+    const SQLULEN supported = infoNumber(m_dbc, SQL_TXN_ISOLATION_OPTION);
+    if (supported & levels[isolation])
+        SQLSetConnectAttr(m_dbc, SQL_ATTR_TXN_ISOLATION,
+                          reinterpret_cast<SQLPOINTER>(levels[isolation]), 0);
+    setAutocommit(false);
+    m_inTransaction = true;
+}
+
+void OdbcConnection::commit() {
+    drainOthers();
+    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_COMMIT);
+    if (!SQL_SUCCEEDED(rc)) {
+        const QString message = diagnosticText(SQL_HANDLE_DBC, m_dbc);
+        // The transaction is over either way: the server rolled it back.
+        SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
+        m_inTransaction = false;
+        setAutocommit(true);
+        throw EngineError(withoutSecret(
+            message.isEmpty() ? QStringLiteral("The commit failed.") : message, m_password));
+    }
+    m_inTransaction = false;
+    setAutocommit(true);
+}
+
+void OdbcConnection::rollback() {
+    drainOthers();
+    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
+    m_inTransaction = false;
+    setAutocommit(true);
+    check(rc, SQL_HANDLE_DBC, m_dbc);
+}
+
+std::unique_ptr<Cursor> OdbcConnection::openCursor(const QString& sql) {
+    drainOthers();
+    SQLHSTMT stmt = newStatement();
+    QString text = sql;
+    setRunning(stmt);
+    const SQLRETURN rc = SQLExecDirectW(stmt, wide(text), SQL_NTS);
+    setRunning(nullptr);
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+        const QString message = diagnosticText(SQL_HANDLE_STMT, stmt);
+        freeStatement(stmt);
+        throw EngineError(withoutSecret(
+            message.isEmpty() ? QStringLiteral("The statement failed.") : message, m_password));
+    }
+    SQLSMALLINT columns = 0;
+    SQLNumResultCols(stmt, &columns);
+    if (columns <= 0) {
+        freeStatement(stmt);
+        throw EngineError(QStringLiteral("The statement returned no result set."));
+    }
+    return std::make_unique<OdbcCursor>(*this, stmt);
+}
+
+qint64 OdbcConnection::execute(const QString& sql) {
+    drainOthers();
+    SQLHSTMT stmt = newStatement();
+    QString text = sql;
+    setRunning(stmt);
+    const SQLRETURN rc = SQLExecDirectW(stmt, wide(text), SQL_NTS);
+    setRunning(nullptr);
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+        const QString message = diagnosticText(SQL_HANDLE_STMT, stmt);
+        freeStatement(stmt);
+        throw EngineError(withoutSecret(
+            message.isEmpty() ? QStringLiteral("The statement failed.") : message, m_password));
+    }
+    SQLLEN rows = -1;
+    if (rc == SQL_NO_DATA)
+        rows = 0;
+    else if (!SQL_SUCCEEDED(SQLRowCount(stmt, &rows)))
+        rows = -1;
+    freeStatement(stmt);
+    return rows;
+}
+
+qint64 OdbcConnection::executeParams(const QString& sql, const QList<Param>& params,
+                                     RowStore* returned) {
+    drainOthers();
+    SQLHSTMT stmt = newStatement();
+    struct Bound {
+        QString text;
+        QByteArray bytes;
+        SQL_TIMESTAMP_STRUCT stamp{};
+        SQL_DATE_STRUCT date{};
+        SQLLEN indicator = 0;
+    };
+    std::vector<Bound> hold(size_t(params.size()));
+    try {
+        for (qsizetype i = 0; i < params.size(); ++i) {
+            const Param& p = params[i];
+            Bound& b = hold[size_t(i)];
+            const auto number = SQLUSMALLINT(i + 1);
+            SQLRETURN rc = SQL_SUCCESS;
+            if (isBinaryType(p.type)) {
+                if (p.value)
+                    b.bytes = *p.value;
+                b.indicator = p.value ? SQLLEN(b.bytes.size()) : SQL_NULL_DATA;
+                rc =
+                    SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY,
+                                     SQLULEN(std::max<qsizetype>(b.bytes.size(), 1)), 0,
+                                     b.bytes.data(), SQLLEN(b.bytes.size()), &b.indicator);
+            } else if (p.value && (p.type == ftDateTime) && parseStamp(*p.value, b.stamp, false)) {
+                // The whole fraction travels: nanoseconds, nothing rounded.
+                b.indicator = sizeof b.stamp;
+                rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP,
+                                      SQL_TYPE_TIMESTAMP, 29, 9, &b.stamp, sizeof b.stamp,
+                                      &b.indicator);
+            } else if (p.value && p.type == ftDate && !m_sqlite &&
+                       parseStamp(*p.value, b.stamp, true)) {
+                b.date.year = b.stamp.year;
+                b.date.month = b.stamp.month;
+                b.date.day = b.stamp.day;
+                b.indicator = sizeof b.date;
+                rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_TYPE_DATE, SQL_TYPE_DATE,
+                                      10, 0, &b.date, sizeof b.date, &b.indicator);
+            } else {
+                // Everything else as text: exact, and each server casts it.
+                if (p.value) {
+                    b.text = p.type == ftBoolean
+                                 ? QString::fromLatin1(
+                                       parseBoolean(QString::fromUtf8(*p.value)) ? "1" : "0")
+                                 : QString::fromUtf8(*p.value);
+                }
+                const SQLLEN bytes = SQLLEN(b.text.size() * qsizetype(sizeof(SQLWCHAR)));
+                b.indicator = p.value ? bytes : SQL_NULL_DATA;
+                const bool longText = b.text.size() > 4000;
+                rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_WCHAR,
+                                      longText ? SQL_WLONGVARCHAR : SQL_WVARCHAR,
+                                      SQLULEN(std::max<qsizetype>(b.text.size(), 1)), 0,
+                                      wide(b.text), bytes, &b.indicator);
+            }
+            check(rc, SQL_HANDLE_STMT, stmt);
+        }
+        QString text = sql;
+        setRunning(stmt);
+        const SQLRETURN rc = SQLExecDirectW(stmt, wide(text), SQL_NTS);
+        setRunning(nullptr);
+        if (rc == SQL_NO_DATA) {
+            freeStatement(stmt);
+            return 0;
+        }
+        check(rc, SQL_HANDLE_STMT, stmt);
+        SQLLEN rows = -1;
+        if (!SQL_SUCCEEDED(SQLRowCount(stmt, &rows)))
+            rows = -1;
+        SQLSMALLINT columns = 0;
+        if (returned && SQL_SUCCEEDED(SQLNumResultCols(stmt, &columns)) && columns > 0) {
+            OdbcCursor rowsBack(*this, stmt); // frees the statement
+            stmt = nullptr;
+            rowsBack.fetch(-1, *returned);
+        }
+        if (stmt)
+            freeStatement(stmt);
+        return rows;
+    } catch (...) {
+        if (stmt)
+            freeStatement(stmt);
+        throw;
+    }
+}
+
+QString OdbcConnection::placeholder(int) const { return QStringLiteral("?"); }
+
+QString OdbcConnection::quoteIdentifier(const QString& name) const {
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QList<QStringList> OdbcConnection::catalogRows(void* stmt, int columns) {
+    QList<QStringList> out;
+    while (true) {
+        const SQLRETURN rc = SQLFetch(stmt);
+        if (rc == SQL_NO_DATA)
+            break;
+        check(rc, SQL_HANDLE_STMT, stmt);
+        QStringList row;
+        for (int c = 1; c <= columns; ++c) {
+            SQLWCHAR buffer[512];
+            SQLLEN length = 0;
+            const SQLRETURN g =
+                SQLGetData(stmt, SQLUSMALLINT(c), SQL_C_WCHAR, buffer, sizeof buffer, &length);
+            if (!SQL_SUCCEEDED(g) || length == SQL_NULL_DATA)
+                row.append(QString());
+            else
+                row.append(fromWide(buffer, std::min<qsizetype>(length / 2, 511)));
+        }
+        out.append(row);
+    }
+    return out;
+}
+
+namespace {
+
+// schema.table as typed: quoted parts keep their case, plain ones follow the
+// server's folding.
+QStringList nameParts(const QString& text, SQLUSMALLINT identifierCase) {
+    QStringList parts;
+    QString current;
+    bool quoted = false, wasQuoted = false;
+    auto push = [&] {
+        QString p = wasQuoted ? current : current.trimmed();
+        if (!wasQuoted) {
+            if (identifierCase == SQL_IC_UPPER)
+                p = p.toUpper();
+            else if (identifierCase == SQL_IC_LOWER)
+                p = p.toLower();
+        }
+        parts.append(p);
+        current.clear();
+        wasQuoted = false;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (quoted) {
+            if (ch == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
+                current += ch;
+                ++i;
+            } else if (ch == u'"') {
+                quoted = false;
+            } else {
+                current += ch;
+            }
+        } else if (ch == u'"') {
+            quoted = true;
+            wasQuoted = true;
+        } else if (ch == u'.') {
+            push();
+        } else {
+            current += ch;
+        }
+    }
+    push();
+    return parts;
+}
+
+QString escapedPattern(QString name, const QString& escape) {
+    if (escape.isEmpty())
+        return name;
+    name.replace(escape, escape + escape);
+    name.replace(QLatin1Char('_'), escape + QLatin1Char('_'));
+    name.replace(QLatin1Char('%'), escape + QLatin1Char('%'));
+    return name;
+}
+
+} // namespace
+
+TableMeta OdbcConnection::describeTable(const QString& tableText, unsigned) {
+    drainOthers();
+    TableMeta meta;
+    QStringList parts =
+        nameParts(tableText, SQLUSMALLINT(infoNumber(m_dbc, SQL_IDENTIFIER_CASE) & 0xffff));
+    if (parts.isEmpty() || parts.last().isEmpty() || parts.size() > 3)
+        return meta;
+    QString table = parts.takeLast();
+    QString schema = parts.isEmpty() ? QString() : parts.takeLast();
+    const QString catalog = parts.isEmpty() ? QString() : parts.takeLast();
+    // PostgreSQL: an unqualified name is the first table of the search path.
+    if (m_postgres && schema.isEmpty()) {
+        std::unique_ptr<Cursor> c = openCursor(
+            QStringLiteral("SELECT n.nspname, c.relname FROM pg_class c JOIN pg_namespace n ON "
+                           "n.oid = c.relnamespace WHERE c.oid = to_regclass('%1')")
+                .arg(quoteIdentifier(table).replace(QLatin1Char('\''), QLatin1String("''"))));
+        RowStore rows(2);
+        c->fetch(-1, rows);
+        if (rows.rowCount() != 1)
+            return meta;
+        schema = QString::fromUtf8(rows.cell(0, 0).toByteArray());
+    }
+    QString escape;
+    {
+        SQLWCHAR buffer[8] = {};
+        SQLSMALLINT length = 0;
+        if (SQL_SUCCEEDED(
+                SQLGetInfoW(m_dbc, SQL_SEARCH_PATTERN_ESCAPE, buffer, sizeof buffer, &length)))
+            escape = fromWide(buffer, std::min<qsizetype>(length / 2, 7));
+    }
+    const bool caseless =
+        (infoNumber(m_dbc, SQL_IDENTIFIER_CASE) & 0xffff) == SQL_IC_MIXED || m_sqlite;
+    auto same = [&](const QString& a, const QString& b) {
+        return a.compare(b, caseless ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
+    };
+    QString cat = catalog, sch = schema, pattern = escapedPattern(table, escape);
+    auto arg = [](QString& s) { return s.isEmpty() ? nullptr : wide(s); };
+    auto len = [](const QString& s) { return s.isEmpty() ? SQLSMALLINT(0) : SQLSMALLINT(SQL_NTS); };
+
+    // The table itself and whether it is a view.
+    SQLHSTMT stmt = newStatement();
+    QList<QStringList> tables;
+    try {
+        QString schemaPattern = escapedPattern(sch, escape);
+        check(SQLTablesW(stmt, arg(cat), len(cat), arg(schemaPattern), len(schemaPattern),
+                         wide(pattern), SQL_NTS, nullptr, 0),
+              SQL_HANDLE_STMT, stmt);
+        tables = catalogRows(stmt, 4);
+    } catch (...) {
+        freeStatement(stmt);
+        throw;
+    }
+    freeStatement(stmt);
+    const QStringList* found = nullptr;
+    for (const QStringList& row : tables)
+        if (same(row[2], table) && (sch.isEmpty() || same(row[1], sch))) {
+            // Without a schema, the user's own comes first (Oracle's rule).
+            if (!found || (sch.isEmpty() && same(row[1], infoText(m_dbc, SQL_USER_NAME))))
+                found = &row;
+        }
+    if (!found)
+        return meta;
+    table = (*found)[2];
+    sch = (*found)[1];
+    cat = (*found)[0];
+    meta.exists = true;
+    meta.isBaseTable = (*found)[3].compare(QLatin1String("VIEW"), Qt::CaseInsensitive) != 0 &&
+                       !(*found)[3].contains(QLatin1String("VIEW"), Qt::CaseInsensitive);
+    meta.qualifiedName = (sch.isEmpty() ? QString() : quoteIdentifier(sch) + QLatin1Char('.')) +
+                         quoteIdentifier(table);
+
+    stmt = newStatement();
+    try {
+        QString exact = escapedPattern(table, escape), schemaPattern = escapedPattern(sch, escape);
+        check(SQLColumnsW(stmt, arg(cat), len(cat), arg(schemaPattern), len(schemaPattern),
+                          wide(exact), SQL_NTS, nullptr, 0),
+              SQL_HANDLE_STMT, stmt);
+        QList<QPair<int, QString>> columns;
+        for (const QStringList& row : catalogRows(stmt, 17))
+            if (same(row[2], table) && (sch.isEmpty() || same(row[1], sch)))
+                columns.append({row[16].toInt(), row[3]});
+        std::stable_sort(columns.begin(), columns.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& c : columns)
+            meta.columns.append(c.second);
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        check(SQLPrimaryKeysW(stmt, arg(cat), len(cat), arg(sch), len(sch), wide(table), SQL_NTS),
+              SQL_HANDLE_STMT, stmt);
+        QList<QPair<int, QString>> key;
+        for (const QStringList& row : catalogRows(stmt, 5))
+            key.append({row[4].toInt(), row[3]});
+        std::stable_sort(key.begin(), key.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& k : key)
+            meta.primaryKey.append(k.second);
+    } catch (...) {
+        freeStatement(stmt);
+        throw;
+    }
+    freeStatement(stmt);
+    return meta;
+}

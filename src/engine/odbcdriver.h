@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/driver.h"
+
+#include <QTimeZone>
+#include <mutex>
+
+// Any ODBC source (and Oracle through its vendor's ODBC driver) straight on
+// the ODBC API: values are read as exact text (numerics as digits, timestamps
+// with their whole fraction) in blocks of rows into bound column arrays, and
+// parameters go out as text or as timestamp structures with nanoseconds.
+class OdbcConnection : public DriverConnection {
+public:
+    OdbcConnection() = default;
+    ~OdbcConnection() override;
+
+    void open(const ConnectSettings& settings) override;
+    void close() override;
+    bool isOpen() const override;
+
+    void startTransaction(TTransIsolation isolation) override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override { return m_inTransaction; }
+    bool lost() const override;
+    bool lostTransaction() const override { return m_inTransaction && lost(); }
+
+    std::unique_ptr<Cursor> openCursor(const QString& sql) override;
+    qint64 execute(const QString& sql) override;
+    qint64 executeParams(const QString& sql, const QList<Param>& params,
+                         RowStore* returned) override;
+    QString placeholder(int index) const override;
+    QString quoteIdentifier(const QString& name) const override;
+    bool releasesSavepoints() const override { return !m_oracle; }
+
+    TableMeta describeTable(const QString& tableText, unsigned oid) override;
+
+    void cancel() override;
+
+    // The connection string for an alias: the source (ODBC DRIVER with ODBC
+    // OPTIONS, DSN or CONNECT STRING), the Oracle server, the driver log
+    // switched off, and the login's UID and PWD braced.
+    static QString connectionString(const ConnectSettings& s, bool oracle);
+    // A connection string's value in braces when it needs them (} doubled).
+    static QString braced(const QString& value);
+
+    // Handles for the cursor; opaque outside the driver.
+    void* handle() const { return m_dbc; }
+
+private:
+    friend class OdbcCursor;
+    void* newStatement();
+    void freeStatement(void* stmt);
+    // Marks the statement whose calls cancel() may stop (null: none).
+    void setRunning(void* stmt);
+    [[noreturn]] void fail(short handleType, void* handle, const QString& fallback) const;
+    void check(short rc, short handleType, void* handle) const;
+    void setAutocommit(bool on);
+    QList<QStringList> catalogRows(void* stmt, int columns);
+    // PostgreSQL: the session's TimeZone setting.
+    QTimeZone sessionZone();
+
+    void* m_dbc = nullptr;
+    QString m_password;
+    bool m_inTransaction = false;
+    bool m_oracle = false;
+    bool m_sqlite = false;
+    bool m_postgres = false;
+    bool m_blockGetData = false; // SQLGetData on a row of a block (after SQLSetPos)
+    std::mutex m_runningLock;
+    void* m_running = nullptr;
+};

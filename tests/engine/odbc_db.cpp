@@ -1,0 +1,331 @@
+// The ODBC driver through psqlODBC and SQLite's ODBC driver: exact values,
+// the README's type table, the three connection forms, a missing SQLite
+// file, errors and cancelling.
+#include "enginefixture.h"
+
+#include "engine/engineerror.h"
+#include "engine/fielddefs.h"
+#include "support/qtprinters.h"
+#include "support/typeprinters.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// Each column's canonical value on every row, null as "NULL".
+QStringList cells(Query& q) {
+    QStringList out;
+    q.First();
+    while (!q.Eof()) {
+        for (int c = 0; c < q.FieldCount(); ++c)
+            out.append(q.Fields(c)->IsNull() ? QStringLiteral("NULL")
+                                             : QString::fromUtf8(q.Fields(c)->canonical().toHex()));
+        q.Next();
+    }
+    return out;
+}
+
+class EnvVar {
+public:
+    EnvVar(const char* name, const QByteArray& value) : m_name(name), m_old(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~EnvVar() {
+        if (m_old.isNull())
+            qunsetenv(m_name);
+        else
+            qputenv(m_name, m_old);
+    }
+
+private:
+    const char* m_name;
+    QByteArray m_old;
+};
+
+} // namespace
+
+// Every value the libpq path reads, the ODBC path reads byte for byte the
+// same, and the column types follow the README's table.
+TEST_F(EngineDb, OdbcReadsTheSameExactValuesAsLibpq) {
+    const QString t = schema + ".val";
+    admin("CREATE TABLE " + t +
+          " (id int, big bigint, qty numeric(38,10), price numeric(10,2), f float8,"
+          " at timestamp(6), atz timestamptz, d date, tm time, name varchar(40), code char(4),"
+          " memo text, pic bytea, ok boolean)");
+    admin("INSERT INTO " + t +
+          " VALUES (1, 9007199254740993, 12345678901234567890.1234567891, -0.01, 0.1,"
+          " '2024-02-29 23:59:58.000001', '2024-01-02 03:04:05.123456+00', '0001-01-01',"
+          " '12:34:56.789012', 'Ação çedilha ñ €', 'ab', repeat('longo é ', 2000),"
+          " '\\x00ff0a5c27', true),"
+          " (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, false),"
+          " (3, -1, 0, 0, 1e300, '1999-12-31 23:59:59.999999', '1999-12-31 23:59:59+00',"
+          " '2000-02-29', '00:00:00', '', '    ', '',"
+          " decode(repeat('00ff5c27', 3000), 'hex'), NULL)");
+    auto read = [&](const char* alias, QList<FieldShape>* shapes) {
+        auto db = connect(alias);
+        Query q;
+        q.setDatabase(db.get());
+        // timestamptz shows in the session's zone, with its offset.
+        q.setSQL("set timezone = 'Asia/Kolkata'");
+        q.ExecSQL();
+        q.setSQL("select * from " + t + " order by id");
+        q.Open();
+        if (shapes)
+            for (int c = 0; c < q.FieldCount(); ++c)
+                shapes->append({q.Fields(c)->DataType(), q.Fields(c)->Size()});
+        return cells(q);
+    };
+    QList<FieldShape> pgShapes;
+    const QStringList pg = read("PG", &pgShapes);
+    for (const char* alias : {"ODBCPG", "ORA"}) {
+        SCOPED_TRACE(alias);
+        QList<FieldShape> shapes;
+        const QStringList odbc = read(alias, &shapes);
+        ASSERT_EQ(odbc.size(), pg.size());
+        for (int i = 0; i < pg.size(); ++i)
+            EXPECT_EQ(QByteArray::fromHex(odbc[i].toLatin1()),
+                      QByteArray::fromHex(pg[i].toLatin1()))
+                << "cell " << i << " (column " << i % 14 << ")";
+        ASSERT_EQ(shapes.size(), pgShapes.size());
+        // psqlODBC reports an unbounded text as a long varchar: ftMemo all the same.
+        for (int c = 0; c < shapes.size(); ++c) {
+            EXPECT_EQ(shapes[c].type, pgShapes[c].type) << "column " << c;
+            EXPECT_EQ(shapes[c].size, pgShapes[c].size) << "column " << c;
+        }
+    }
+    EXPECT_EQ(pg[6], QByteArray("2024-01-02 08:34:05.123456+05:30").toHex());
+    EXPECT_EQ(pgShapes[6].type, ftTimeStamp);
+    EXPECT_EQ(pgShapes[2].type, ftFMTBcd);
+    EXPECT_EQ(pgShapes[2].size, 10);
+}
+
+// A microsecond timestamp and a numeric no double holds travel both ways
+// over ODBC, in a row without a key (located by all its values) and inside
+// and outside a transaction.
+TEST_F(EngineDb, OdbcWriteBackKeepsMicrosecondsAndDigits) {
+    const QString t = schema + ".wb";
+    admin("CREATE TABLE " + t +
+          " (at timestamp(6), atz timestamptz, qty numeric(38,10), "
+          "name varchar(20), ok boolean, d date)");
+    admin("INSERT INTO " + t +
+          " VALUES ('2024-02-29 23:59:58.000001', '2024-01-02 03:04:05.123456+00', "
+          "12345678901234567890.1234567891, 'ação', true, '0001-01-01')");
+    for (const bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction);
+        auto db = connect("ODBCPG");
+        Query q;
+        q.setDatabase(db.get());
+        q.setSQL("set timezone = 'UTC'");
+        q.ExecSQL();
+        if (inTransaction)
+            db->StartTransaction();
+        q.setRequestLive(true);
+        q.setSQL("select * from " + t);
+        q.Open();
+        ASSERT_TRUE(q.CanModify());
+        q.Edit();
+        q.FieldByName("at")->setAsString(inTransaction ? "1999-12-31 23:59:59.999999"
+                                                       : "2024-02-29 23:59:58.000002");
+        q.FieldByName("name")->setAsString(inTransaction ? "ç" : "ãé");
+        q.FieldByName("ok")->setAsString(inTransaction ? "t" : "f");
+        q.Post();
+        if (inTransaction) {
+            EXPECT_TRUE(db->InTransaction());
+            db->Commit();
+        }
+        EXPECT_EQ(q.FieldByName("at")->canonical(),
+                  inTransaction ? "1999-12-31 23:59:59.999999" : "2024-02-29 23:59:58.000002");
+    }
+    EXPECT_EQ(
+        admin("select at::text || '|' || atz at time zone 'UTC' || '|' || qty::text || '|' || "
+              "name || '|' || ok::text || '|' || d::text from " +
+              t),
+        "1999-12-31 23:59:59.999999|2024-01-02 03:04:05.123456|"
+        "12345678901234567890.1234567891|ç|true|0001-01-01");
+}
+
+// The same user DSN (an odbc.ini named by ODBCINI) reached as DSN=, inside
+// CONNECT STRING= and by driver and options, with a password that needs
+// braces; booleans read right with psqlODBC's default BoolsAsChar.
+TEST_F(EngineDb, OdbcConnectionForms) {
+    const QString odbcIni = dir.filePath("odbc.ini");
+    {
+        QFile f(odbcIni);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QString("[vantelo_dsn]\nDriver=PostgreSQL Unicode\nServername=%1\nPort=%2\n"
+                        "Database=%3\nCommLog=1\nDebug=1\n"
+                        "[vantelo_lite]\nDriver=SQLite3\nDatabase=%4\n")
+                    .arg(pg->host)
+                    .arg(pg->port)
+                    .arg(pg->database, litePath)
+                    .toUtf8());
+    }
+    EnvVar ini("ODBCINI", odbcIni.toLocal8Bit());
+    session = std::make_unique<Session>(
+        AliasStore::parse(QString("[CS]\nDRIVER=ODBC\nCONNECT STRING=DSN=vantelo_dsn;Database=%1\n"
+                                  "[DSN]\nDRIVER=ODBC\nDSN=vantelo_dsn\n"
+                                  "[ODBCPG]\nDRIVER=ODBC\nODBC DRIVER=PostgreSQL Unicode\n"
+                                  "ODBC OPTIONS=Server=%2;Port=%3;Database=%1\n"
+                                  "[LITEDSN]\nDRIVER=ODBC\nDSN=vantelo_lite\n")
+                              .arg(pg->database, pg->host)
+                              .arg(pg->port)));
+    const auto logs = [] {
+        QSet<QString> names;
+        for (const QFileInfo& fi :
+             QDir(QDir::tempPath()).entryInfoList({"psqlodbc_*", "mylog_*"}, QDir::Files))
+            names.insert(fi.fileName());
+        return names;
+    };
+    const QSet<QString> before = logs();
+    for (const char* alias : {"CS", "DSN", "ODBCPG"}) {
+        SCOPED_TRACE(alias);
+        auto db = connect(alias);
+        Query q;
+        q.setDatabase(db.get());
+        q.setSQL("select current_database(), current_user, true, false, null::boolean");
+        q.Open();
+        EXPECT_EQ(q.Fields(0)->AsString(), pg->database);
+        EXPECT_EQ(q.Fields(1)->AsString(), pg->user);
+        EXPECT_EQ(q.Fields(2)->DataType(), ftBoolean);
+        EXPECT_EQ(q.Fields(2)->canonical(), "t");
+        EXPECT_EQ(q.Fields(3)->canonical(), "f");
+        EXPECT_TRUE(q.Fields(4)->IsNull());
+        auto wrong = connect(alias, false);
+        wrong->Params().removeLast();
+        wrong->Params() << "PASSWORD=Err}a;da{";
+        try {
+            wrong->setConnected(true);
+            ADD_FAILURE() << "a wrong password must fail";
+        } catch (const EngineError& e) {
+            EXPECT_TRUE(e.message().contains("password authentication failed")) << e.what();
+            EXPECT_FALSE(e.message().contains("Err}a;da{"));
+        }
+    }
+    auto lite = connect("LITEDSN");
+    Query q;
+    q.setDatabase(lite.get());
+    q.setSQL("select count(*) from seed");
+    q.Open();
+    EXPECT_EQ(q.Fields(0)->AsInteger(), 0);
+}
+
+// SQLite's ODBC driver would create a missing file; the alias fails instead,
+// by driver name or through a DSN.
+TEST_F(EngineDb, OdbcSqliteMissingFileFailsInPortuguese) {
+    const QString missing = dir.filePath("nao_existe.db");
+    const QString odbcIni = dir.filePath("odbc.ini");
+    {
+        QFile f(odbcIni);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QString("[lite_missing]\nDriver=SQLite3\nDatabase=%1\n").arg(missing).toUtf8());
+    }
+    EnvVar ini("ODBCINI", odbcIni.toLocal8Bit());
+    session = std::make_unique<Session>(AliasStore::parse(
+        QString("[A]\nDRIVER=ODBC\nODBC DRIVER=SQLite3\nODBC OPTIONS=Database=%1\n"
+                "[B]\nDRIVER=ODBC\nDSN=lite_missing\n"
+                "[C]\nDRIVER=SQLITE\nPATH=%1\n")
+            .arg(missing)));
+    for (const char* alias : {"A", "B", "C"}) {
+        SCOPED_TRACE(alias);
+        auto db = std::make_unique<Database>();
+        db->setSession(session.get());
+        db->setAliasName(alias);
+        try {
+            db->setConnected(true);
+            ADD_FAILURE() << "a missing file must fail";
+        } catch (const EngineError& e) {
+            EXPECT_EQ(e.message(), "Arquivo de banco de dados não encontrado: " + missing);
+        }
+        EXPECT_FALSE(QFileInfo::exists(missing));
+    }
+}
+
+// SQLite through its ODBC driver: 64-bit integers, accents, binary, NULLs,
+// an empty result, and write-back. The driver itself gives timestamps to the
+// millisecond.
+TEST_F(EngineDb, OdbcSqliteValuesBothWays) {
+    auto db = connect("ODBCLITE");
+    Query q;
+    q.setDatabase(db.get());
+    q.setSQL("create table v (id integer primary key, n bigint, name varchar(20), pic blob, "
+             "at timestamp, qty numeric(10,2))");
+    q.ExecSQL();
+    q.setSQL("insert into v values (1, 9007199254740993, 'Ação', x'00ff0a', "
+             "'2024-02-29 23:59:58.125', 12.5), (2, NULL, NULL, NULL, NULL, NULL)");
+    q.ExecSQL();
+    q.setSQL("select * from v where id < 0");
+    q.Open();
+    EXPECT_TRUE(q.IsEmpty());
+    EXPECT_EQ(q.FieldCount(), 6);
+    q.setRequestLive(true);
+    q.setSQL("select * from v order by id");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("n")->DataType(), ftLargeint);
+    EXPECT_EQ(q.FieldByName("n")->canonical(), "9007199254740993");
+    EXPECT_EQ(q.FieldByName("name")->AsString(), "Ação");
+    EXPECT_EQ(q.FieldByName("pic")->canonical(), QByteArray("\x00\xff\x0a", 3));
+    EXPECT_EQ(q.FieldByName("at")->canonical(), "2024-02-29 23:59:58.125");
+    q.Edit();
+    q.FieldByName("name")->setAsString("Çé");
+    q.FieldByName("at")->setAsString("2024-02-29 23:59:58.126");
+    q.Post();
+    q.Next();
+    EXPECT_TRUE(q.FieldByName("n")->IsNull());
+    q.setRequestLive(false);
+    q.setSQL("select name, at from v where id = 1");
+    q.Open();
+    EXPECT_EQ(q.Fields(0)->AsString(), "Çé");
+    EXPECT_EQ(q.Fields(1)->canonical(), "2024-02-29 23:59:58.126");
+}
+
+TEST_F(EngineDb, OdbcErrorsCarryTheDriverMessageAndLeaveTheConnectionUsable) {
+    for (const char* alias : {"ODBCPG", "ODBCLITE"}) {
+        SCOPED_TRACE(alias);
+        auto db = connect(alias);
+        Query q;
+        q.setDatabase(db.get());
+        q.setSQL("select * from no_such_table_here");
+        try {
+            q.Open();
+            ADD_FAILURE();
+        } catch (const EngineError& e) {
+            EXPECT_TRUE(e.message().contains("no_such_table_here")) << e.what();
+            EXPECT_FALSE(e.message().startsWith("[")) << e.what();
+        }
+        q.setSQL("select 1");
+        q.Open();
+        EXPECT_EQ(q.Fields(0)->AsInteger(), 1);
+    }
+}
+
+// cancel() from another thread stops the statement the connection runs.
+TEST_F(EngineDb, OdbcCancelStopsTheRunningStatement) {
+    auto db = connect("ODBCPG");
+    DriverConnection& c = db->connection();
+    std::atomic<bool> done = false;
+    std::thread canceller([&] {
+        for (int i = 0; i < 100 && !done; ++i) {
+            QThread::msleep(100);
+            c.cancel();
+        }
+    });
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_THROW(c.openCursor("select pg_sleep(60)"), EngineError);
+    done = true;
+    canceller.join();
+    EXPECT_LT(timer.elapsed(), 30000);
+    c.cancel(); // nothing running: no effect
+    Query q;
+    q.setDatabase(db.get());
+    q.setSQL("select 2");
+    q.Open();
+    EXPECT_EQ(q.Fields(0)->AsInteger(), 2);
+}
