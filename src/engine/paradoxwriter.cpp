@@ -60,10 +60,10 @@ long dateValue(const QDate& d) {
 
 } // namespace
 
-// pxlib rewrites the table header and seeks back and forth for every record,
-// which through a FILE costs several system calls each. The table's stream
-// goes through this instead: a few 64 KiB pages kept in memory and written
-// back when they make room or at the end.
+// pxlib rewrites the table header and seeks back and forth for every record
+// (and every blob), which through a FILE costs several system calls each. The
+// table's and the blob file's streams go through this instead: a few 64 KiB pages kept in memory
+// and written back when they make room or at the end.
 class PagedFile {
 public:
     explicit PagedFile(FILE* file) : m_file(file) {
@@ -367,6 +367,9 @@ void ParadoxWriter::create() {
         if (!blob)
             throw EngineError(FileReplacement::cannotCreate(m_blobPath, m_error));
         check(PX_create_blob_fp(blob, m_mb), m_blobPath);
+        // The blob file is written in place as well: the same pages.
+        m_pagedBlob.reset(new PagedFile(m_mb));
+        m_pagedBlob->attach(blob->mb_stream);
     }
     m_record = QByteArray(PX_get_recordsize(m_doc), '\0');
 }
@@ -483,6 +486,9 @@ void ParadoxWriter::finish() {
     if (!m_paged->flush())
         throw EngineError(
             FileReplacement::cannotCreate(m_path, QString::fromLocal8Bit(std::strerror(errno))));
+    if (m_pagedBlob && !m_pagedBlob->flush())
+        throw EngineError(FileReplacement::cannotCreate(
+            m_blobPath, QString::fromLocal8Bit(std::strerror(errno))));
     if (m_mb) {
         // Blob files are made of whole 4 KiB blocks; pxlib leaves the last one short.
         std::fseek(m_mb, 0, SEEK_END);

@@ -5,14 +5,17 @@
 // (only for a deliberate change of output).
 #include "resultsfixture.h"
 
+#include "support/pgtest.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QProcess>
 #include <QUrl>
 
-#ifndef VANTELO_REFERENCE_DIR
-#error "VANTELO_REFERENCE_DIR names the folder of the reference files"
+#if !defined(VANTELO_REFERENCE_DIR) || !defined(VANTELO_EXPORT_PATH)
+#error "VANTELO_REFERENCE_DIR names the reference files, VANTELO_EXPORT_PATH vantelo-export"
 #endif
 
 namespace {
@@ -57,6 +60,47 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no file>");
 }
 
+// What varies from run to run: the folder in the HTML title, the dBase
+// date of last update and some bytes of the Paradox header.
+QByteArray stable(const QString& name, const QString& folder, QByteArray bytes) {
+    bytes.replace(QDir::toNativeSeparators(folder).toUtf8(), "<DIR>");
+    if (name.endsWith(QLatin1String(".dbf")) && bytes.size() > 4)
+        bytes.replace(1, 3, "\0\0\0", 3);
+    // A Paradox header holds the time of writing and some memory pxlib
+    // leaves in it (the data blocks after the header are compared whole).
+    if (name.endsWith(QLatin1String(".db")) && bytes.size() > 2048) {
+        for (const auto& [from, to] :
+             {std::pair{48, 56}, std::pair{85, 86}, std::pair{96, 100}, std::pair{136, 172}})
+            bytes.replace(from, to - from, QByteArray(to - from, '\0'));
+    }
+    return bytes;
+}
+
+// Every file under folder (one level of subfolders), by relative name.
+QStringList filesUnder(const QString& folder) {
+    QStringList names;
+    for (const QString& sub : {QString(), QStringLiteral("foxpro")}) {
+        const QDir dir(QDir(folder).filePath(sub));
+        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name))
+            names << (sub.isEmpty() ? name : sub + QLatin1Char('/') + name);
+    }
+    return names;
+}
+
+// Compares every file under folder with its reference.
+void expectReferenceBytes(const QString& folder) {
+    const QDir reference(QStringLiteral(VANTELO_REFERENCE_DIR));
+    const QStringList written = filesUnder(folder);
+    EXPECT_EQ(written.size(), 11) << written.join(' ').toStdString();
+    for (const QString& name : written) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray got = stable(name, folder, readAll(QDir(folder).filePath(name)));
+        const QByteArray want = readAll(reference.filePath(name));
+        EXPECT_EQ(got.size(), want.size());
+        EXPECT_TRUE(got == want) << "differs from " << reference.filePath(name).toStdString();
+    }
+}
+
 } // namespace
 
 class ReferenceExport : public ResultsDb {
@@ -83,22 +127,6 @@ protected:
         combo.setCurrentIndex(combo.findData(QLatin1String(value)));
         ASSERT_GE(combo.currentIndex(), 0) << value;
     }
-    // What varies from run to run: the folder in the HTML title, the dBase
-    // date of last update and some bytes of the Paradox header.
-    QByteArray stable(const QString& name, QByteArray bytes) const {
-        bytes.replace(QDir::toNativeSeparators(folder.path()).toUtf8(), "<DIR>");
-        if (name.endsWith(QLatin1String(".dbf")) && bytes.size() > 4)
-            bytes.replace(1, 3, "\0\0\0", 3);
-        // pxlib leaves memory of its own in some header fields of a Paradox
-        // table (the data blocks after the header are compared whole).
-        if (name.endsWith(QLatin1String(".db")) && bytes.size() > 2048) {
-            for (const auto& [from, to] :
-                 {std::pair{48, 56}, std::pair{85, 86}, std::pair{96, 97}, std::pair{136, 172}})
-                bytes.replace(from, to - from, QByteArray(to - from, '\0'));
-        }
-        return bytes;
-    }
-
     QTemporaryDir folder;
 };
 
@@ -128,30 +156,140 @@ TEST_F(ReferenceExport, EveryFormatWritesTheReferenceBytes) {
         EXPECT_TRUE(errorsShown().isEmpty()) << errorsShown().join(' ').toStdString();
     }
 
+    if (qEnvironmentVariableIntValue("VANTELO_WRITE_REFERENCE") != 1) {
+        expectReferenceBytes(folder.path());
+        return;
+    }
     const QDir reference(QStringLiteral(VANTELO_REFERENCE_DIR));
-    const bool write = qEnvironmentVariableIntValue("VANTELO_WRITE_REFERENCE") == 1;
-    QStringList written;
-    for (const QString& sub : {QString(), QStringLiteral("foxpro")}) {
-        const QDir dir(QDir(folder.path()).filePath(sub));
-        for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
-            written << (sub.isEmpty() ? name : sub + QLatin1Char('/') + name);
-    }
-    EXPECT_GE(written.size(), 7) << written.join(' ').toStdString();
-    for (const QString& name : std::as_const(written)) {
-        SCOPED_TRACE(name.toStdString());
-        const QByteArray got = stable(name, readAll(QDir(folder.path()).filePath(name)));
+    for (const QString& name : filesUnder(folder.path())) {
         const QString refPath = reference.filePath(name);
-        if (write) {
-            QDir().mkpath(QFileInfo(refPath).absolutePath());
-            QFile f(refPath);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(got);
-            continue;
-        }
-        const QByteArray want = readAll(refPath);
-        EXPECT_EQ(got.size(), want.size());
-        EXPECT_TRUE(got == want) << "differs from " << refPath.toStdString();
+        QDir().mkpath(QFileInfo(refPath).absolutePath());
+        QFile f(refPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(stable(name, folder.path(), readAll(QDir(folder.path()).filePath(name))));
     }
+}
+
+// The headless exporter writes the same bytes as the program for every
+// format, reading the rows forward only; failures leave no file and say why.
+class HeadlessExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto server = PgTestServer::fromEnvironment();
+        if (!server)
+            GTEST_SKIP() << PgTestServer::missingReason().toStdString();
+        pg = *server;
+        QFile aliases(QDir(config.path()).filePath(QStringLiteral("aliases.ini")));
+        ASSERT_TRUE(aliases.open(QIODevice::WriteOnly));
+        aliases.write(QStringLiteral("[PGTESTE]\nDRIVER=PostgreSQL\nHOST=%1\nPORT=%2\n"
+                                     "DATABASE=%3\n")
+                          .arg(pg.host)
+                          .arg(pg.port)
+                          .arg(pg.database)
+                          .toUtf8());
+    }
+
+    struct Run {
+        int code = -1;
+        QString errors;
+    };
+    Run exportTo(const QStringList& args, const QString& password) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VANTELO_ALIASES"),
+                   QDir(config.path()).filePath(QStringLiteral("aliases.ini")));
+        env.insert(QStringLiteral("VANTELO_PASSWORD"), password);
+        p.setProcessEnvironment(env);
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.start(QStringLiteral(VANTELO_EXPORT_PATH), args);
+        p.waitForFinished(120000);
+        return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
+    }
+    QStringList login() const {
+        return {QStringLiteral("--alias"), QStringLiteral("PGTESTE"), QStringLiteral("--user"),
+                pg.user};
+    }
+
+    PgTestServer pg;
+    QTemporaryDir config;
+    QTemporaryDir folder;
+};
+
+TEST_F(HeadlessExport, EveryFormatWritesWhatTheProgramWrites) {
+    QDir(folder.path()).mkpath(QStringLiteral("foxpro"));
+    QFile sqlFile(QDir(config.path()).filePath(QStringLiteral("consulta.sql")));
+    ASSERT_TRUE(sqlFile.open(QIODevice::WriteOnly));
+    sqlFile.write(awkwardSelect);
+    sqlFile.close();
+    const std::pair<const char*, const char*> cases[] = {
+        {"ascii", "ascii.txt"},    {"dbase", "dbase.dbf"},   {"foxpro", "foxpro/fox.dbf"},
+        {"paradox", "paradox.db"}, {"script", "script.sql"}, {"html", "pagina.html"},
+        {"excel", "planilha.xls"}};
+    bool fromFile = false;
+    for (const auto& [format, file] : cases) {
+        SCOPED_TRACE(format);
+        // The statement from a file and from the command line alike.
+        fromFile = !fromFile;
+        const Run run = exportTo(
+            login() + QStringList{fromFile ? QStringLiteral("--sql") : QStringLiteral("--query"),
+                                  fromFile ? sqlFile.fileName() : QString::fromUtf8(awkwardSelect),
+                                  QStringLiteral("--format"), QLatin1String(format),
+                                  QStringLiteral("--out"),
+                                  QDir(folder.path()).filePath(QLatin1String(file))},
+            pg.password);
+        EXPECT_EQ(run.code, 0) << run.errors.toStdString();
+    }
+    expectReferenceBytes(folder.path());
+}
+
+TEST_F(HeadlessExport, FailuresExitWithTheirMessageAndLeaveNoFile) {
+    const QString out = QDir(folder.path()).filePath(QStringLiteral("saida.sql"));
+    const QStringList rest = {QStringLiteral("--format"), QStringLiteral("script"),
+                              QStringLiteral("--out"), out};
+    // The server's error, after some rows were written: nothing stays.
+    Run run = exportTo(
+        login() +
+            QStringList{QStringLiteral("--query"), QStringLiteral("select 10 / (3000 - g) from "
+                                                                  "generate_series(1, 5000) g")} +
+            rest,
+        pg.password);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.errors.contains(QLatin1String("division by zero"))) << run.errors.toStdString();
+    EXPECT_EQ(filesUnder(folder.path()), QStringList());
+
+    run = exportTo(login() + QStringList{QStringLiteral("--query"), QStringLiteral("select 1")} +
+                       rest,
+                   QStringLiteral("senha errada"));
+    EXPECT_EQ(run.code, 1);
+    EXPECT_FALSE(run.errors.contains(QLatin1String("senha errada")));
+    EXPECT_TRUE(run.errors.contains(QLatin1String("password"))) << run.errors.toStdString();
+    EXPECT_EQ(filesUnder(folder.path()), QStringList());
+
+    // Usage errors: status 2 and the usage text.
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("--query"), QStringLiteral("select 1")} + rest, login() + rest,
+          login() + QStringList{QStringLiteral("--query"), QStringLiteral("select 1"),
+                                QStringLiteral("--format"), QStringLiteral("xlsx"),
+                                QStringLiteral("--out"), out},
+          login() +
+              QStringList{QStringLiteral("--query"), QStringLiteral("select 1"),
+                          QStringLiteral("--senha"), QStringLiteral("x")} +
+              rest}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        run = exportTo(args, pg.password);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_TRUE(run.errors.contains(QLatin1String("Uso: vantelo-export")));
+    }
+    EXPECT_EQ(filesUnder(folder.path()), QStringList());
+
+    // An empty result still writes the header.
+    run = exportTo(
+        login() +
+            QStringList{QStringLiteral("--query"), QStringLiteral("select 1 as um where false")} +
+            rest,
+        pg.password);
+    EXPECT_EQ(run.code, 0) << run.errors.toStdString();
+    EXPECT_EQ(readAll(out), QByteArray("\"um\"\r\n"));
 }
 
 #include "referenceexport_db.moc"
