@@ -79,6 +79,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "The result did not open live.\n");
             return 1;
         }
+        // Closed first: a rollback would read the rest of the rows.
+        q.Close();
         if (db.InTransaction())
             db.Rollback();
     } catch (const EngineError& e) {

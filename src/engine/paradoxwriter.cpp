@@ -67,6 +67,7 @@ long dateValue(const QDate& d) {
 class PagedFile {
 public:
     explicit PagedFile(FILE* file) : m_file(file) {
+        m_pages.reserve(maxPages); // pages stay where they are
         std::fseek(m_file, 0, SEEK_END);
         m_size = std::ftell(m_file);
     }
@@ -111,6 +112,15 @@ private:
         p.dirty = false;
     }
     Page& page(long number) {
+        // pxlib writes a few bytes at a time, mostly to the page it wrote last.
+        if (m_last && m_last->number == number) {
+            m_last->used = ++m_clock;
+            return *m_last;
+        }
+        m_last = &findPage(number);
+        return *m_last;
+    }
+    Page& findPage(long number) {
         for (Page& p : m_pages)
             if (p.number == number) {
                 p.used = ++m_clock;
@@ -139,6 +149,22 @@ private:
         return *slot;
     }
     size_t transfer(void* buffer, size_t length, bool writing) {
+        const long offset = m_pos % pageSize;
+        if (offset + long(length) <= pageSize && (writing || m_pos + long(length) <= m_size)) {
+            // Within one page, as nearly every call is.
+            Page& p = page(m_pos / pageSize);
+            char* at = p.bytes.data() + offset;
+            if (writing) {
+                std::memcpy(at, buffer, length);
+                p.dirty = true;
+                m_pos += long(length);
+                m_size = std::max(m_size, m_pos);
+            } else {
+                std::memcpy(buffer, at, length);
+                m_pos += long(length);
+            }
+            return length;
+        }
         auto* bytes = static_cast<char*>(buffer);
         size_t done = 0;
         while (done < length) {
@@ -183,6 +209,7 @@ private:
     bool m_failed = false;
     quint64 m_clock = 0;
     QList<Page> m_pages;
+    Page* m_last = nullptr;
 };
 
 ParadoxWriter::ParadoxWriter(const QString& path) : m_path(path), m_blobPath(blobPath(path)) {}

@@ -280,6 +280,12 @@ int run(const QStringList& args) {
 int main(int argc, char** argv) {
     // No window is ever shown: the grid only lays the columns out.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's own notes (a missing runtime folder, fonts) are no business of a
+    // script; the tool says what went wrong itself.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    });
     QApplication app(argc, argv);
     installFontTwins();
     return run(app.arguments());
