@@ -6,6 +6,7 @@
 #include "app/windowrefs.h"
 #include "connection/tfrmlogin.h"
 #include "platform/appinfo.h"
+#include "platform/gui/designfonts.h"
 #include "sessions/tdmgerenciador.h"
 #include "widgets/statuspanelbar.h"
 
@@ -15,17 +16,6 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QTranslator>
-
-namespace {
-
-void substituteFonts() {
-    // Metric twins of the design fonts on systems that lack them.
-    QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-}
-
-} // namespace
 
 QTranslator* installQtTranslations(QCoreApplication& app) {
     const QString name = QStringLiteral("qt_pt_BR");
@@ -52,7 +42,7 @@ void centre(QWidget* w) {
 
 int runVantelo(QApplication& app) {
     installQtTranslations(app);
-    substituteFonts();
+    installFontTwins();
 
     initIdentity(); // also the application's title
     frmEspera = new TfrmEspera;

@@ -1,5 +1,4 @@
 #include "app/tfmain.h"
-
 #include "app/actionkeysfilter.h"
 #include "app/tfrmsobre.h"
 #include "app/windowrefs.h"
@@ -14,6 +13,7 @@
 #include "history/sqlhistory.h"
 #include "platform/errors.h"
 #include "platform/gui/commandrunner.h"
+#include "platform/gui/designfonts.h"
 #include "platform/gui/dialogs.h"
 #include "results/executecommand.h"
 #include "results/exportcommand.h"
@@ -45,9 +45,7 @@ TFMain::TFMain(const QStringList& arguments, QWidget* parent)
     setWindowTitle(QStringLiteral("Zelmar Vantelo"));
     setWindowIcon(QIcon(ImageList::windowIcon(32)));
     setAttribute(Qt::WA_AlwaysShowToolTips);
-    QFont font(QStringLiteral("MS Sans Serif"), 8);
-    font.setStyleHint(QFont::SansSerif);
-    setFont(font);
+    setFont(mainWindowFont());
 
     DBGeral = new Database(this);
     DBGeral->setObjectName(QStringLiteral("DBGeral"));

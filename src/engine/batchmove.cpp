@@ -13,7 +13,8 @@ class SourcePosition {
 public:
     explicit SourcePosition(Query& q) : m_query(q) {
         m_query.DisableControls();
-        m_start = m_query.GetBookmark();
+        if (!m_query.UniDirectional())
+            m_start = m_query.GetBookmark();
     }
     ~SourcePosition() {
         try {
@@ -29,9 +30,15 @@ public:
 
     // Visits up to limit records (all when limit <= 0) from the start on.
     template <class Visit> int walk(int limit, Visit visit) {
-        if (!m_query.BookmarkValid(m_start))
-            return 0;
-        m_query.GotoBookmark(m_start);
+        if (m_query.UniDirectional()) {
+            // A forward-only source cannot come back to a bookmark; it
+            // starts from its first record.
+            m_query.First();
+        } else {
+            if (!m_query.BookmarkValid(m_start))
+                return 0;
+            m_query.GotoBookmark(m_start);
+        }
         int n = 0;
         while (!m_query.Eof() && (limit <= 0 || n < limit)) {
             visit();

@@ -11,7 +11,8 @@ enum TBatchMode { batAppend, batUpdate, batAppendUpdate, batDelete, batCopy };
 // Copies records of a query into a local table. Only batCopy is supported:
 // the destination is created anew with the source's fields and no indexes,
 // then RecordCount records (all, when 0) are appended from the source's
-// current record on. The source comes back to the record it stood on.
+// current record on (a forward-only source: from its first record). The
+// source comes back to the record it stood on.
 class TBatchMove {
 public:
     Query* Source() const { return m_source; }

@@ -91,6 +91,9 @@ public:
     virtual bool lostTransaction() const { return false; }
 
     virtual std::unique_ptr<Cursor> openCursor(const QString& sql) = 0;
+    // The columns a SELECT would return, asked of the server without running
+    // it; nothing when the driver cannot tell them beforehand.
+    virtual std::optional<QList<ColumnInfo>> describeColumns(const QString&) { return {}; }
     // A statement without result; returns the rows affected (-1 when unknown).
     virtual qint64 execute(const QString& sql) = 0;
     // The user's own statement; a driver whose server aborts a whole

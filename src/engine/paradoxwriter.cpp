@@ -60,13 +60,14 @@ long dateValue(const QDate& d) {
 
 } // namespace
 
-// pxlib rewrites the table header and seeks back and forth for every record,
-// which through a FILE costs several system calls each. The table's stream
-// goes through this instead: a few 64 KiB pages kept in memory and written
-// back when they make room or at the end.
+// pxlib rewrites the table header and seeks back and forth for every record
+// (and every blob), which through a FILE costs several system calls each. The
+// table's and the blob file's streams go through this instead: a few 64 KiB pages kept in memory
+// and written back when they make room or at the end.
 class PagedFile {
 public:
     explicit PagedFile(FILE* file) : m_file(file) {
+        m_pages.reserve(maxPages); // pages stay where they are
         std::fseek(m_file, 0, SEEK_END);
         m_size = std::ftell(m_file);
     }
@@ -111,6 +112,15 @@ private:
         p.dirty = false;
     }
     Page& page(long number) {
+        // pxlib writes a few bytes at a time, mostly to the page it wrote last.
+        if (m_last && m_last->number == number) {
+            m_last->used = ++m_clock;
+            return *m_last;
+        }
+        m_last = &findPage(number);
+        return *m_last;
+    }
+    Page& findPage(long number) {
         for (Page& p : m_pages)
             if (p.number == number) {
                 p.used = ++m_clock;
@@ -139,6 +149,22 @@ private:
         return *slot;
     }
     size_t transfer(void* buffer, size_t length, bool writing) {
+        const long offset = m_pos % pageSize;
+        if (offset + long(length) <= pageSize && (writing || m_pos + long(length) <= m_size)) {
+            // Within one page, as nearly every call is.
+            Page& p = page(m_pos / pageSize);
+            char* at = p.bytes.data() + offset;
+            if (writing) {
+                std::memcpy(at, buffer, length);
+                p.dirty = true;
+                m_pos += long(length);
+                m_size = std::max(m_size, m_pos);
+            } else {
+                std::memcpy(buffer, at, length);
+                m_pos += long(length);
+            }
+            return length;
+        }
         auto* bytes = static_cast<char*>(buffer);
         size_t done = 0;
         while (done < length) {
@@ -183,6 +209,7 @@ private:
     bool m_failed = false;
     quint64 m_clock = 0;
     QList<Page> m_pages;
+    Page* m_last = nullptr;
 };
 
 ParadoxWriter::ParadoxWriter(const QString& path) : m_path(path), m_blobPath(blobPath(path)) {}
@@ -367,6 +394,9 @@ void ParadoxWriter::create() {
         if (!blob)
             throw EngineError(FileReplacement::cannotCreate(m_blobPath, m_error));
         check(PX_create_blob_fp(blob, m_mb), m_blobPath);
+        // The blob file is written in place as well: the same pages.
+        m_pagedBlob.reset(new PagedFile(m_mb));
+        m_pagedBlob->attach(blob->mb_stream);
     }
     m_record = QByteArray(PX_get_recordsize(m_doc), '\0');
 }
@@ -483,6 +513,9 @@ void ParadoxWriter::finish() {
     if (!m_paged->flush())
         throw EngineError(
             FileReplacement::cannotCreate(m_path, QString::fromLocal8Bit(std::strerror(errno))));
+    if (m_pagedBlob && !m_pagedBlob->flush())
+        throw EngineError(FileReplacement::cannotCreate(
+            m_blobPath, QString::fromLocal8Bit(std::strerror(errno))));
     if (m_mb) {
         // Blob files are made of whole 4 KiB blocks; pxlib leaves the last one short.
         std::fseek(m_mb, 0, SEEK_END);

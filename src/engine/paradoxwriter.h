@@ -58,6 +58,7 @@ private:
         void operator()(PagedFile* f) const;
     };
     std::unique_ptr<PagedFile, PagedDeleter> m_paged;
+    std::unique_ptr<PagedFile, PagedDeleter> m_pagedBlob;
     QByteArray m_record;
     QString m_error;
 };

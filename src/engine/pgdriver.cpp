@@ -64,19 +64,25 @@ std::vector<bool> binaryColumns(PGresult* res) {
 
 } // namespace
 
+QList<ColumnInfo> columnsOf(PGresult* res) {
+    QList<ColumnInfo> columns;
+    for (int c = 0; c < PQnfields(res); ++c) {
+        ColumnInfo col;
+        col.name = QString::fromUtf8(PQfname(res, c));
+        col.shape = pgFieldShape(PQftype(res, c), PQfmod(res, c));
+        col.tableOid = PQftable(res, c);
+        col.tableColumn = PQftablecol(res, c);
+        columns.append(col);
+    }
+    return columns;
+}
+
 // A SELECT in single-row mode. Rows not yet read stay in the socket, so the
 // memory grows only with what was fetched.
 class PgCursor : public Cursor {
 public:
     PgCursor(PgConnection& conn, PGresult* first) : m_conn(conn), m_pending(first) {
-        for (int c = 0; c < PQnfields(first); ++c) {
-            ColumnInfo col;
-            col.name = QString::fromUtf8(PQfname(first, c));
-            col.shape = pgFieldShape(PQftype(first, c), PQfmod(first, c));
-            col.tableOid = PQftable(first, c);
-            col.tableColumn = PQftablecol(first, c);
-            m_columns.append(col);
-        }
+        m_columns = columnsOf(first);
         m_binary = binaryColumns(first);
         if (PQresultStatus(first) == PGRES_TUPLES_OK)
             finish();
@@ -340,6 +346,25 @@ std::unique_ptr<Cursor> PgConnection::openCursor(const QString& sql) {
         throw EngineError(msg);
     }
     return std::make_unique<PgCursor>(*this, first);
+}
+
+// The unnamed prepared statement, described: its columns with their tables,
+// and nothing run. Inside a transaction a failure stays in a savepoint.
+std::optional<QList<ColumnInfo>> PgConnection::describeColumns(const QString& sql) {
+    drainOthers();
+    beginStatement();
+    QList<ColumnInfo> columns;
+    try {
+        PQclear(check(PQprepare(m_conn, "", sql.toUtf8().constData(), 0, nullptr)));
+        PGresult* res = check(PQdescribePrepared(m_conn, ""));
+        columns = columnsOf(res);
+        PQclear(res);
+    } catch (...) {
+        endStatementQuietly();
+        throw;
+    }
+    endStatement();
+    return columns;
 }
 
 qint64 PgConnection::execute(const QString& sql) {

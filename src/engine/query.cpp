@@ -10,6 +10,8 @@
 namespace {
 // Rows read when a result opens: enough for a first screen.
 constexpr int firstBlock = 100;
+// Rows a forward-only result holds at a time.
+constexpr int forwardBlock = 1024;
 } // namespace
 
 Query::Query(QObject* parent) : QObject(parent), m_fieldDefs(this) {}
@@ -107,6 +109,7 @@ void Query::openNow() {
     m_cursor->setDrainHandler([this] { drain(); });
     m_state = dsBrowse;
     m_current = -1;
+    m_dropped = false;
     try {
         fetchBlock(firstBlock);
     } catch (...) {
@@ -133,9 +136,14 @@ void Query::openLive(DriverConnection& conn) {
     if (!meta.isBaseTable)
         throw LiveRefused(
             QStringLiteral("%1 is a view: a live result needs a base table.").arg(shape.table));
+    // Refused before anything runs where the server tells the columns ahead.
+    if (const auto described = conn.describeColumns(m_sql))
+        mapLiveColumns(shape, meta, *described);
+    if (m_beforeLiveRead)
+        m_beforeLiveRead();
     m_cursor = conn.openCursor(m_sql);
     try {
-        mapLiveColumns(shape, meta);
+        mapLiveColumns(shape, meta, m_cursor->columns());
     } catch (...) {
         m_cursor.reset();
         throw;
@@ -145,8 +153,8 @@ void Query::openLive(DriverConnection& conn) {
     m_primaryKey = meta.primaryKey;
 }
 
-void Query::mapLiveColumns(const LiveSelect& shape, const TableMeta& meta) {
-    const QList<ColumnInfo>& cols = m_cursor->columns();
+void Query::mapLiveColumns(const LiveSelect& shape, const TableMeta& meta,
+                           const QList<ColumnInfo>& cols) {
     QStringList names;
     if (meta.oid != 0) {
         // PostgreSQL tells the table and attribute of every column.
@@ -277,6 +285,10 @@ void Query::moveCurrent(int row) {
 
 void Query::First() {
     checkBrowseMode();
+    if (m_dropped && Active()) {
+        Close();
+        Open();
+    }
     m_bof = true;
     m_eof = m_store.rowCount() == 0;
     moveCurrent(m_eof ? -1 : 0);
@@ -286,8 +298,14 @@ void Query::Next() {
     checkBrowseMode();
     if (!Active())
         return;
-    if (m_current + 1 >= m_store.rowCount())
-        fetchBlock(firstBlock);
+    if (m_current + 1 >= m_store.rowCount()) {
+        if (m_uniDirectional && m_current >= 0 && canFetchMore()) {
+            m_store.clearRows();
+            m_current = -1;
+            m_dropped = true;
+        }
+        fetchBlock(m_uniDirectional ? forwardBlock : firstBlock);
+    }
     if (m_current + 1 < m_store.rowCount()) {
         moveCurrent(m_current + 1);
         m_bof = false;

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -51,6 +52,16 @@ public:
     void setRequestLive(bool live) { m_requestLive = live; }
     // Whether the open result is editable.
     bool CanModify() const { return m_live; }
+    // Called by a live open once the statement and its table were found fit,
+    // before the statement runs: the owner starts its transaction there, so
+    // the rows are read inside it and none has to be read ahead of it.
+    void setBeforeLiveRead(std::function<void()> hook) { m_beforeLiveRead = std::move(hook); }
+    // Forward only: moving past the rows fetched drops them before the next
+    // ones come, so the memory stays flat whatever the number of rows. First
+    // runs the statement again once rows were dropped; bookmarks and moving
+    // back reach only the rows still held.
+    bool UniDirectional() const { return m_uniDirectional; }
+    void setUniDirectional(bool uni) { m_uniDirectional = uni; }
 
     void Open();
     void Close();
@@ -125,7 +136,8 @@ private:
     void openNow();
     template <typename Work> void noticingLoss(Work work);
     void openLive(DriverConnection& conn);
-    void mapLiveColumns(const struct LiveSelect& shape, const struct TableMeta& meta);
+    void mapLiveColumns(const struct LiveSelect& shape, const struct TableMeta& meta,
+                        const QList<ColumnInfo>& cols);
     void buildFields();
     int fetchBlock(int rows);
     void fetchAll();
@@ -160,6 +172,9 @@ private:
     QString m_databaseName;
     QString m_sql;
     bool m_requestLive = false;
+    std::function<void()> m_beforeLiveRead;
+    bool m_uniDirectional = false;
+    bool m_dropped = false; // rows of a forward-only result were dropped
     bool m_live = false;
     DataSetState m_state = dsInactive;
     std::unique_ptr<Cursor> m_cursor;

@@ -42,6 +42,15 @@ void RowStore::reset(int columnCount) {
     m_bytes = 0;
 }
 
+void RowStore::clearRows() {
+    m_index.clear();
+    if (m_chunks.size() > 1)
+        m_chunks.resize(1);
+    if (!m_chunks.empty())
+        m_chunks.front().clear();
+    m_bytes = 0;
+}
+
 RowStore::Location RowStore::store(const CellRef* cells) {
     const size_t worst = encodedSize(cells, m_columns);
     if (m_chunks.empty() || m_chunks.back().size() + worst > m_chunks.back().capacity()) {

@@ -24,6 +24,8 @@ public:
     explicit RowStore(int columnCount = 0);
 
     void reset(int columnCount);
+    // Drops every row but keeps the first chunk's memory for the next ones.
+    void clearRows();
     int columnCount() const { return m_columns; }
     int rowCount() const { return int(m_index.size()); }
 

@@ -9,6 +9,7 @@
 #include <QTime>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -132,6 +133,194 @@ QString withoutSecret(QString message, const QString& secret) {
     return message.replace(word, QStringLiteral("****"));
 }
 
+namespace {
+
+// The locale's short date and long time formats compiled once: every cell
+// shown or exported goes through them, and QLocale parses its format on
+// each call. Used only where it gives QLocale's very text for a set of
+// samples, and only for plain ISO text ("yyyy-mm-dd", "hh:mm:ss[.f]");
+// anything else takes QLocale's way.
+class FastDateTime {
+public:
+    explicit FastDateTime(const QLocale& locale) : m_locale(locale) {
+        m_dateOk = compile(locale.dateFormat(QLocale::ShortFormat), m_date, true, locale);
+        m_timeOk = compile(localTimeFormat(locale), m_time, false, locale);
+        const QDate dates[] = {{2020, 1, 1}, {1999, 12, 31}, {1005, 7, 9},  {2024, 2, 29},
+                               {1900, 3, 4}, {2001, 5, 6},   {1987, 8, 10}, {2033, 11, 20}};
+        for (const QDate& d : dates) {
+            QString s;
+            put(m_date, d.year(), d.month(), d.day(), s);
+            m_dateOk = m_dateOk && s == locale.toString(d, QLocale::ShortFormat);
+        }
+        const QTime times[] = {{0, 0, 0}, {9, 5, 7}, {13, 45, 59}, {23, 59, 59}};
+        for (const QTime& t : times) {
+            QString s;
+            put(m_time, t.hour(), t.minute(), t.second(), s);
+            m_timeOk = m_timeOk && s == locale.toString(t, localTimeFormat(locale));
+        }
+    }
+    bool is(const QLocale& locale) const { return locale == m_locale; }
+
+    // Appends the display of "yyyy-mm-dd" at text[0..10); false when it cannot.
+    bool date(QByteArrayView text, QString& out) const {
+        int y, m, d;
+        if (!m_dateOk || text.size() != 10 || text[4] != '-' || text[7] != '-' ||
+            !number(text, 0, 4, y) || !number(text, 5, 2, m) || !number(text, 8, 2, d) ||
+            y < 1000 || !QDate::isValid(y, m, d))
+            return false;
+        put(m_date, y, m, d, out);
+        return true;
+    }
+    // Appends the display of "hh:mm:ss[.ffffff]"; false when it cannot.
+    bool time(QByteArrayView text, QString& out) const {
+        int h, m, s;
+        if (!m_timeOk || text.size() < 8 || text[2] != ':' || text[5] != ':' ||
+            !number(text, 0, 2, h) || !number(text, 3, 2, m) || !number(text, 6, 2, s) || h > 23 ||
+            m > 59 || s > 59)
+            return false;
+        QByteArrayView fraction;
+        if (text.size() > 8) {
+            if (text[8] != '.' || text.size() == 9)
+                return false;
+            fraction = text.sliced(9);
+            for (char c : fraction)
+                if (c < '0' || c > '9')
+                    return false;
+        }
+        put(m_time, h, m, s, out);
+        for (char c : fraction)
+            if (c != '0') {
+                out += QLatin1Char('.');
+                out += QLatin1StringView(fraction);
+                break;
+            }
+        return true;
+    }
+
+private:
+    // A field of the format (value 0, 1 or 2 of the three, with its width in
+    // digits; 2 digits of a 4-digit value is the year's last two) or text.
+    struct Piece {
+        int value = -1;
+        int width = 0;
+        bool shortYear = false;
+        QString text;
+        QStringList names; // month names, for "MMM" and "MMMM"
+    };
+
+    static bool number(QByteArrayView t, int at, int n, int& v) {
+        v = 0;
+        for (int i = at; i < at + n; ++i) {
+            if (t[i] < '0' || t[i] > '9')
+                return false;
+            v = v * 10 + (t[i] - '0');
+        }
+        return true;
+    }
+
+    static bool compile(const QString& f, QList<Piece>& pieces, bool isDate,
+                        const QLocale& locale) {
+        for (qsizetype i = 0; i < f.size();) {
+            const QChar c = f[i];
+            qsizetype n = 1;
+            while (i + n < f.size() && f[i + n] == c)
+                ++n;
+            Piece p;
+            if (c == u'\'') {
+                const qsizetype end = f.indexOf(u'\'', i + 1);
+                if (end < 0 || end == i + 1)
+                    return false;
+                p.text = f.mid(i + 1, end - i - 1);
+                i = end + 1;
+                pieces.append(p);
+                continue;
+            }
+            if (isDate && c == u'y' && (n == 2 || n == 4)) {
+                p.value = 0;
+                p.width = int(n);
+                p.shortYear = n == 2;
+            } else if (isDate && (c == u'M' || c == u'd') && n <= 2) {
+                p.value = c == u'M' ? 1 : 2;
+                p.width = int(n);
+            } else if (isDate && c == u'M' && n <= 4) {
+                p.value = 1;
+                for (int m = 1; m <= 12; ++m)
+                    p.names << locale.monthName(m, n == 3 ? QLocale::ShortFormat
+                                                          : QLocale::LongFormat);
+            } else if (!isDate && (c == u'H' || c == u'h' || c == u'm' || c == u's') && n <= 2) {
+                p.value = c == u'm' ? 1 : c == u's' ? 2 : 0;
+                p.width = int(n);
+            } else if (c.isLetter()) {
+                return false; // names, AM/PM, milliseconds: QLocale's way
+            } else {
+                p.text = f.mid(i, n);
+            }
+            i += n;
+            pieces.append(p);
+        }
+        return true;
+    }
+
+    static void put(const QList<Piece>& pieces, int a, int b, int c, QString& out) {
+        const int values[] = {a, b, c};
+        for (const Piece& p : pieces) {
+            if (p.value < 0) {
+                out += p.text;
+                continue;
+            }
+            int v = values[p.value];
+            if (!p.names.isEmpty()) {
+                out += p.names[v - 1];
+                continue;
+            }
+            if (p.shortYear)
+                v %= 100;
+            char digits[8];
+            int n = 0;
+            do {
+                digits[n++] = char('0' + v % 10);
+                v /= 10;
+            } while (v > 0);
+            for (int i = n; i < p.width; ++i)
+                out += QLatin1Char('0');
+            while (n > 0)
+                out += QLatin1Char(digits[--n]);
+        }
+    }
+
+    QLocale m_locale;
+    QList<Piece> m_date, m_time;
+    bool m_dateOk = false;
+    bool m_timeOk = false;
+};
+
+const FastDateTime& fastDateTime(const QLocale& locale) {
+    thread_local std::unique_ptr<FastDateTime> cached;
+    if (!cached || !cached->is(locale))
+        cached = std::make_unique<FastDateTime>(locale);
+    return *cached;
+}
+
+// The display of a date, time or timestamp cell through the compiled
+// formats; false when the text is not plain ISO or the locale needs QLocale.
+bool fastDisplay(TFieldType type, QByteArrayView cell, const QLocale& locale, QString& out) {
+    const FastDateTime& f = fastDateTime(locale);
+    out.reserve(32);
+    switch (type) {
+    case ftDate: return f.date(cell, out);
+    case ftTime: return f.time(cell, out);
+    case ftDateTime:
+    case ftTimeStamp:
+        if (cell.size() < 19 || cell[10] != ' ' || !f.date(cell.first(10), out))
+            return false;
+        out += QLatin1Char(' ');
+        return f.time(cell.sliced(11), out);
+    default: return false;
+    }
+}
+
+} // namespace
+
 QLocale displayLocale() {
     QLocale l = QLocale::system();
     l.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -235,6 +424,11 @@ QVariant typedValue(TFieldType type, QByteArrayView cell) {
 }
 
 QString displayText(TFieldType type, QByteArrayView cell, const QLocale& locale) {
+    if (type == ftDate || type == ftTime || type == ftDateTime || type == ftTimeStamp) {
+        QString out;
+        if (fastDisplay(type, cell, locale, out))
+            return out;
+    }
     const QString text = QString::fromUtf8(cell);
     switch (type) {
     case ftFloat: {

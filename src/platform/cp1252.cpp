@@ -33,9 +33,16 @@ QString Cp1252::decode(const QByteArray& bytes) {
 
 QByteArray Cp1252::encode(const QString& text) {
     QByteArray out(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const int b = toByte(text[i].unicode());
-        out[i] = static_cast<char>(b < 0 ? '?' : b);
+    const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
+    char* d = out.data();
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+        const char16_t c = s[i];
+        if (c < 0x80) {
+            d[i] = static_cast<char>(c);
+            continue;
+        }
+        const int b = toByte(c);
+        d[i] = static_cast<char>(b < 0 ? '?' : b);
     }
     return out;
 }

@@ -117,6 +117,11 @@ void ExecuteCommand::openResult(const QString& sql) {
         const bool live = m_host.liveRequested();
         m_query.setSQL(live ? CaseFolding::foldLiveQuery(sql, m_kind.databaseKind()) : sql);
         m_query.setRequestLive(live);
+        m_query.setBeforeLiveRead([this] { m_host.pressTransaction(); });
+        struct Reset {
+            Query& query;
+            ~Reset() { query.setBeforeLiveRead({}); }
+        } reset{m_query};
         m_query.Open();
         if (live)
             m_host.pressTransaction();

@@ -80,6 +80,13 @@ const QList<GridFormat>& gridFormats() {
 
 } // namespace
 
+TwwExportSaveOptions gridExportSaveOptions(TwwGridExportType type) {
+    for (const GridFormat& f : gridFormats())
+        if (f.type == type)
+            return f.options;
+    return {};
+}
+
 ExportCommand::ExportCommand(Query& query, ResultGrid& grid, QComboBox& cmbTableType,
                              ExportHost& host)
     : m_query(query), m_grid(grid), m_cmbTableType(cmbTableType), m_host(host) {

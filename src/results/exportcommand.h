@@ -3,6 +3,7 @@
 #include "engine/batchmove.h"
 #include "engine/localtable.h"
 #include "platform/gui/dialogs.h"
+#include "results/twwexportoptions.h"
 
 #include <QString>
 
@@ -10,6 +11,9 @@ class QComboBox;
 class QWidget;
 class Query;
 class ResultGrid;
+
+// The options the export command gives the grid's exporter for a format.
+TwwExportSaveOptions gridExportSaveOptions(TwwGridExportType type);
 
 // What the export command needs of the main window.
 class ExportHost {

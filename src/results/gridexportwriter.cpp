@@ -25,9 +25,10 @@ QString exportCellText(const Field& field) {
 
 void GridExportWriter::write(const QString& text) {
     const QByteArray bytes = Cp1252::encode(text);
-    if (m_out.write(bytes) != bytes.size()) {
-        const auto* file = qobject_cast<QFileDevice*>(&m_out);
-        throw AppError(QStringLiteral("Cannot write file \"%1\". %2")
-                           .arg(m_look.fileName, file ? file->errorString() : m_out.errorString()));
+    if (m_sink->write(bytes) != bytes.size()) {
+        const auto* file = qobject_cast<QFileDevice*>(m_sink);
+        throw AppError(
+            QStringLiteral("Cannot write file \"%1\". %2")
+                .arg(m_look.fileName, file ? file->errorString() : m_sink->errorString()));
     }
 }

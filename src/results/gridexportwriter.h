@@ -75,6 +75,8 @@ protected:
     void write(const QString& text);
 
     QIODevice& m_out;
+    // Where write puts the text: the device, unless a writer holds it back.
+    QIODevice* m_sink = &m_out;
     QList<ExportColumn> m_columns;
     ExportLook m_look;
 };

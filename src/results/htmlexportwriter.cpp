@@ -31,14 +31,6 @@ QString styled(const ExportFont& f, const QString& text) {
     return open + text + close;
 }
 
-// Trailing characters of code 32 or below go.
-QString trimRight(const QString& text) {
-    qsizetype end = text.size();
-    while (end > 0 && text[end - 1].unicode() <= 32)
-        --end;
-    return text.left(end);
-}
-
 } // namespace
 
 HtmlExportWriter::HtmlExportWriter(QIODevice& out, const QList<ExportColumn>& columns,
@@ -83,22 +75,52 @@ void HtmlExportWriter::header() {
 }
 
 void HtmlExportWriter::record(int number, const Query& query) {
-    QString text = QStringLiteral("<TR VALIGN=\"TOP\" ") + m_rowStyle + QStringLiteral(">\r\n");
+    if (m_cellStart[0].size() != m_columns.size()) {
+        // What comes before each column's text, plain and on the alternating colour.
+        const QString background =
+            QStringLiteral(" BGCOLOR=") + htmlColor(m_look.alternatingRowColor);
+        for (int shaded = 0; shaded < 2; ++shaded) {
+            m_cellStart[shaded].clear();
+            for (const ExportColumn& c : std::as_const(m_columns))
+                m_cellStart[shaded].append(
+                    QStringLiteral("<TD NOWRAP ALIGN=\"") + alignment(c.alignment) +
+                    QLatin1Char('"') + (shaded ? background : QString()) +
+                    QStringLiteral(" WIDTH=\"") + QString::number(c.pixelWidth) +
+                    QStringLiteral("\" SCOPE=\"row\">"));
+        }
+        const QString marker = QStringLiteral("\x01");
+        const QString around = styled(m_look.font, marker);
+        m_styleOpen = around.left(around.indexOf(marker));
+        m_styleClose = around.mid(around.indexOf(marker) + 1);
+    }
+    QString& text = m_text;
+    text.clear();
+    text += QStringLiteral("<TR VALIGN=\"TOP\" ") + m_rowStyle + QStringLiteral(">\r\n");
     // Every second record takes the alternating colour when it differs from the grid's.
     const bool shaded =
         m_alternating && number % 2 == 0 && m_look.alternatingRowColor != m_look.color;
-    const QString background =
-        shaded ? QStringLiteral(" BGCOLOR=") + htmlColor(m_look.alternatingRowColor) : QString();
-    for (const ExportColumn& c : std::as_const(m_columns)) {
-        QString cell = trimRight(exportCellText(*query.Fields(c.field)));
-        cell = cell.isEmpty() ? QStringLiteral("&nbsp;")
-                              : styled(m_look.font,
-                                       cell.replace(QLatin1String("\r\n"), QLatin1String("<BR>")));
-        text += QStringLiteral("<TD NOWRAP ALIGN=\"") + alignment(c.alignment) + QLatin1Char('"') +
-                background + QStringLiteral(" WIDTH=\"") + QString::number(c.pixelWidth) +
-                QStringLiteral("\" SCOPE=\"row\">") + cell + QStringLiteral("</TD>\r\n");
+    const QStringList& starts = m_cellStart[shaded ? 1 : 0];
+    for (int i = 0; i < m_columns.size(); ++i) {
+        text += starts[i];
+        QString cell = exportCellText(*query.Fields(m_columns[i].field));
+        // Trailing characters of code 32 or below go.
+        qsizetype end = cell.size();
+        while (end > 0 && cell[end - 1].unicode() <= 32)
+            --end;
+        if (end == 0) {
+            text += QStringLiteral("&nbsp;");
+        } else {
+            cell.truncate(end);
+            if (cell.contains(QLatin1Char('\r')))
+                cell.replace(QLatin1String("\r\n"), QLatin1String("<BR>"));
+            text += m_styleOpen;
+            text += cell;
+            text += m_styleClose;
+        }
+        text += QStringLiteral("</TD>\r\n");
     }
-    write(text + QStringLiteral("</TR>\r\n"));
+    text += QStringLiteral("</TR>\r\n");
+    write(text);
 }
 
 void HtmlExportWriter::footer() {

@@ -2,6 +2,8 @@
 
 #include "results/gridexportwriter.h"
 
+#include <QStringList>
+
 // HTML: one table with a title row, a row of column titles and one row per
 // record in the grid's fonts and colours; every second record carries the
 // alternating-row background. Cell texts go in as they are (no escaping),
@@ -22,4 +24,7 @@ private:
     bool m_showTitle;
     bool m_alternating;
     QString m_rowStyle;
+    QStringList m_cellStart[2]; // per column, plain and shaded
+    QString m_styleOpen, m_styleClose;
+    QString m_text; // the record being put together, its memory kept
 };

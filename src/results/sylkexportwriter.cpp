@@ -6,6 +6,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -84,20 +86,61 @@ int SylkExportWriter::fontPosition(const ExportFont& font) const {
 }
 
 void SylkExportWriter::header() {
-    write(QStringLiteral("ID;PW2W 3000;N;E\r\n"));
+    prepare();
+    if (m_recordCount >= 0) {
+        writeHead();
+        return;
+    }
+    const QFileInfo target(QDir::fromNativeSeparators(m_look.fileName));
+    m_cells = std::make_unique<QTemporaryFile>(
+        target.fileName().isEmpty()
+            ? QDir::temp().filePath(QStringLiteral("vantelo-sylk-XXXXXX"))
+            : target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() +
+                                            QStringLiteral("-XXXXXX")));
+    if (!m_cells->open())
+        throw AppError(QStringLiteral("Cannot write file \"%1\". %2")
+                           .arg(m_look.fileName, m_cells->errorString()));
+    m_sink = m_cells.get();
+}
+
+// The formats, fonts and per-record texts the header and the records use.
+void SylkExportWriter::prepare() {
     m_formats = {QStringLiteral("General")};
+    m_columnFormat.clear();
     for (const ExportColumn& c : std::as_const(m_columns)) {
         const QString f = formatOf(c.type);
         if (!m_formats.contains(f))
             m_formats << f;
         m_columnFormat << int(m_formats.indexOf(f));
     }
-    for (const QString& f : std::as_const(m_formats))
-        line(QStringLiteral("P;P") + f);
     // Title font first, then the data font; equal fonts are one entry.
+    m_fonts.clear();
     for (const ExportFont& f : {m_look.titleFont, m_look.font})
         if (!m_fonts.contains(f))
             m_fonts << f;
+
+    // Each record's format records differ only in the row number.
+    const QString numberFont =
+        m_look.font == m_look.titleFont ? QStringLiteral("0") : QStringLiteral("1");
+    m_numberCell = {QStringLiteral("F;SLRTBM") + numberFont + QStringLiteral(";FG0L;Y"),
+                    QStringLiteral(";X1\r\nC;K")};
+    const int dataFont = fontPosition(m_look.font);
+    m_cellFormat.clear();
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const ExportColumn& c = m_columns[i];
+        const QString head = formatted(c.type) ? QStringLiteral("F;P%1;").arg(m_columnFormat[i])
+                                               : QStringLiteral("F;");
+        m_cellFormat.append(
+            {head +
+                 QStringLiteral("SLTRBM%1;FG0%2;Y").arg(dataFont).arg(alignmentLetter(c.alignment)),
+             QStringLiteral(";X%1\r\n").arg(i + 2)});
+    }
+}
+
+void SylkExportWriter::writeHead() {
+    write(QStringLiteral("ID;PW2W 3000;N;E\r\n"));
+    for (const QString& f : std::as_const(m_formats))
+        line(QStringLiteral("P;P") + f);
     for (const ExportFont& f : std::as_const(m_fonts)) {
         QString styles;
         for (const auto& [on, letter] : {std::pair{f.bold, 'B'}, std::pair{f.italic, 'I'},
@@ -107,7 +150,6 @@ void SylkExportWriter::header() {
         line(QStringLiteral("P;F%1;M%2").arg(f.name).arg(f.pointSize * 20) +
              (styles.isEmpty() ? QString() : QStringLiteral(";S") + styles));
     }
-    // The bounds are known: the dataset has counted its records.
     line(QStringLiteral("B;Y%1;X%2").arg(m_recordCount + 1).arg(m_columns.size() + 1));
     line(QStringLiteral("F;G;M255"));
     line(QStringLiteral("F;W1 1 10"));
@@ -126,22 +168,6 @@ void SylkExportWriter::header() {
             line(QStringLiteral("C;K\"") + title + QLatin1Char('"'));
     }
     write(QStringLiteral("\r\n"));
-
-    // Each record's format records differ only in the row number.
-    const QString numberFont =
-        m_look.font == m_look.titleFont ? QStringLiteral("0") : QStringLiteral("1");
-    m_numberCell = {QStringLiteral("F;SLRTBM") + numberFont + QStringLiteral(";FG0L;Y"),
-                    QStringLiteral(";X1\r\nC;K")};
-    const int dataFont = fontPosition(m_look.font);
-    for (int i = 0; i < m_columns.size(); ++i) {
-        const ExportColumn& c = m_columns[i];
-        const QString head = formatted(c.type) ? QStringLiteral("F;P%1;").arg(m_columnFormat[i])
-                                               : QStringLiteral("F;");
-        m_cellFormat.append(
-            {head +
-                 QStringLiteral("SLTRBM%1;FG0%2;Y").arg(dataFont).arg(alignmentLetter(c.alignment)),
-             QStringLiteral(";X%1\r\n").arg(i + 2)});
-    }
 }
 
 void SylkExportWriter::record(int number, const Query& query) {
@@ -185,6 +211,21 @@ void SylkExportWriter::record(int number, const Query& query) {
 }
 
 void SylkExportWriter::footer() {
+    if (m_cells) {
+        // The count is known now: the header, then the cells kept aside.
+        m_recordCount = m_written;
+        m_sink = &m_out;
+        writeHead();
+        if (!m_cells->flush() || !m_cells->seek(0))
+            throw AppError(QStringLiteral("Cannot write file \"%1\". %2")
+                               .arg(m_look.fileName, m_cells->errorString()));
+        QByteArray block(1 << 20, Qt::Uninitialized);
+        for (qint64 n; (n = m_cells->read(block.data(), block.size())) > 0;)
+            if (m_out.write(block.constData(), n) != n)
+                throw AppError(QStringLiteral("Cannot write file \"%1\". %2")
+                                   .arg(m_look.fileName, m_out.errorString()));
+        m_cells.reset();
+    }
     if (m_written != m_recordCount)
         throw AppError(QStringLiteral("The result changed while it was exported (%1 of %2 "
                                       "records); export it again.")

@@ -3,13 +3,17 @@
 #include "results/gridexportwriter.h"
 
 #include <QStringList>
+#include <QTemporaryFile>
+#include <memory>
 
 // SYLK, the spreadsheet interchange text that the Excel format writes: the
 // number formats, the fonts, the bounds, the column widths, a title row and
 // one row per record with a record-number column in front, ending in "E".
-// The bounds need the number of records before the first cell; the
-// exporter knows it from the dataset, so the file is written as it goes and
-// never held whole in memory.
+// The bounds need the number of records before the first cell. When the
+// exporter knows it from the dataset, the file is written as it goes; when
+// not (recordCount -1, a result read forward only), the cells go to a
+// temporary file beside the target and follow the header at the end. The
+// file is never held whole in memory.
 class SylkExportWriter : public GridExportWriter {
 public:
     SylkExportWriter(QIODevice& out, const QList<ExportColumn>& columns, const ExportLook& look,
@@ -26,9 +30,12 @@ public:
 private:
     void line(const QString& text) { write(text + QStringLiteral("\r\n")); }
     int fontPosition(const ExportFont& font) const;
+    void prepare();
+    void writeHead();
 
     int m_recordCount;
     int m_written = 0;
+    std::unique_ptr<QTemporaryFile> m_cells; // when the count comes at the end
     QStringList m_formats;
     QList<int> m_columnFormat;
     QList<ExportFont> m_fonts;

@@ -22,8 +22,19 @@ void TextExportWriter::header() {
 }
 
 void TextExportWriter::record(int, const Query& query) {
-    QStringList cells;
-    for (const ExportColumn& c : std::as_const(m_columns))
-        cells << quoted(exportCellText(*query.Fields(c.field)));
-    write(cells.join(m_look.delimiter) + QStringLiteral("\r\n"));
+    m_line.clear();
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (i > 0)
+            m_line += m_look.delimiter;
+        const QString cell = exportCellText(*query.Fields(m_columns[i].field));
+        if (m_quote && !cell.isEmpty()) {
+            m_line += QLatin1Char('"');
+            m_line += cell;
+            m_line += QLatin1Char('"');
+        } else {
+            m_line += cell;
+        }
+    }
+    m_line += QStringLiteral("\r\n");
+    write(m_line);
 }

@@ -19,4 +19,5 @@ private:
 
     bool m_showHeader;
     bool m_quote;
+    QString m_line; // the record's line, its memory kept
 };

@@ -68,71 +68,87 @@ private:
 TwwExportOptions::TwwExportOptions(Query& query, QTableView& grid, QObject* parent)
     : QObject(parent), m_query(query), m_grid(grid) {}
 
-void TwwExportOptions::Export() {
-    FileReplacement files;
-    QFile out;
-    out.setFileName(files.reserve(FileName)); // "Cannot create file" when it cannot
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw AppError(FileReplacement::cannotCreate(FileName, out.errorString()));
+GridExportLayout TwwExportOptions::layout() const {
+    GridExportLayout layout;
+    ExportLook& look = layout.look;
+    const QPalette palette = m_grid.palette();
+    look.font = exportFont(m_grid, palette.color(QPalette::Text));
+    look.titleFont = exportFont(*m_grid.horizontalHeader(), palette.color(QPalette::Text));
+    look.color = palette.color(QPalette::Base);
+    look.titleColor = palette.color(QPalette::Button);
+    look.direction = m_grid.layoutDirection();
+    look.titleName = TitleName;
+    look.delimiter = Delimiter;
+    look.borderWidth = HTMLBorderWidth;
+    look.fileName = QDir::toNativeSeparators(FileName);
 
+    const QHeaderView& header = *m_grid.horizontalHeader();
+    for (int visual = 0; visual < header.count(); ++visual) {
+        const int logical = header.logicalIndex(visual);
+        if (logical < 0 || logical >= m_query.FieldCount() || header.isSectionHidden(logical))
+            continue;
+        const Field* f = m_query.Fields(logical);
+        layout.columns.append({logical, f->DisplayLabel(), f->DataType(), f->Alignment(),
+                               f->DisplayWidth(), header.sectionSize(logical)});
+    }
+    return layout;
+}
+
+void TwwExportOptions::Export() {
+    GridExportFile file(FileName); // "Cannot create file" when it cannot
     if (m_query.Active()) {
         // Every record is counted (fetched) before the walk, so the walk moves
         // the cursor and nothing else.
         const int count = m_query.RecordCount();
-        ExportLook look;
-        const QPalette palette = m_grid.palette();
-        look.font = exportFont(m_grid, palette.color(QPalette::Text));
-        look.titleFont = exportFont(*m_grid.horizontalHeader(), palette.color(QPalette::Text));
-        look.color = palette.color(QPalette::Base);
-        look.titleColor = palette.color(QPalette::Button);
-        look.direction = m_grid.layoutDirection();
-        look.titleName = TitleName;
-        look.delimiter = Delimiter;
-        look.borderWidth = HTMLBorderWidth;
-        look.fileName = QDir::toNativeSeparators(FileName);
-
-        QList<ExportColumn> columns;
-        const QHeaderView& header = *m_grid.horizontalHeader();
-        for (int visual = 0; visual < header.count(); ++visual) {
-            const int logical = header.logicalIndex(visual);
-            if (logical < 0 || logical >= m_query.FieldCount() || header.isSectionHidden(logical))
-                continue;
-            const Field* f = m_query.Fields(logical);
-            columns.append({logical, f->DisplayLabel(), f->DataType(), f->Alignment(),
-                            f->DisplayWidth(), header.sectionSize(logical)});
-        }
-
-        std::unique_ptr<GridExportWriter> writer;
-        switch (ExportType) {
-        case wwgetHTML:
-            writer = std::make_unique<HtmlExportWriter>(
-                out, columns, look, Options.contains(esoShowHeader), Options.contains(esoShowTitle),
-                Options.contains(esoShowAlternating));
-            break;
-        case wwgetSYLK:
-            writer = std::make_unique<SylkExportWriter>(out, columns, look, count);
-            break;
-        case wwgetTxt:
-            writer = std::make_unique<TextExportWriter>(out, columns, look,
-                                                        Options.contains(esoShowHeader),
-                                                        Options.contains(esoDblQuoteFields));
-            break;
-        case wwgetXML: throw AppError(QStringLiteral("The XML export is not supported."));
-        }
-
+        const GridExportLayout grid = layout();
+        if (ExportType == wwgetXML)
+            throw AppError(QStringLiteral("The XML export is not supported."));
         GridPosition position(m_query, m_grid);
-        writer->header();
-        int n = 0;
-        for (m_query.First(); !m_query.Eof(); m_query.Next()) {
-            writer->record(++n, m_query);
-            if (m_progress)
-                m_progress(n);
-        }
-        writer->footer();
+        writeGridExport(m_query, file.device(), ExportType, Options, grid, count, m_progress);
     }
-    if (!out.flush())
+    file.commit();
+}
+
+GridExportFile::GridExportFile(const QString& fileName) : m_fileName(fileName) {
+    m_out.setFileName(m_files.reserve(fileName));
+    if (!m_out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw AppError(FileReplacement::cannotCreate(fileName, m_out.errorString()));
+}
+
+void GridExportFile::commit() {
+    if (!m_out.flush())
         throw AppError(QStringLiteral("Cannot write file \"%1\". %2")
-                           .arg(QDir::toNativeSeparators(FileName), out.errorString()));
-    out.close();
-    files.commit();
+                           .arg(QDir::toNativeSeparators(m_fileName), m_out.errorString()));
+    m_out.close();
+    m_files.commit();
+}
+
+void writeGridExport(Query& query, QIODevice& out, TwwGridExportType type,
+                     TwwExportSaveOptions options, const GridExportLayout& layout, int recordCount,
+                     const std::function<void(int)>& progress) {
+    std::unique_ptr<GridExportWriter> writer;
+    switch (type) {
+    case wwgetHTML:
+        writer = std::make_unique<HtmlExportWriter>(
+            out, layout.columns, layout.look, options.contains(esoShowHeader),
+            options.contains(esoShowTitle), options.contains(esoShowAlternating));
+        break;
+    case wwgetSYLK:
+        writer = std::make_unique<SylkExportWriter>(out, layout.columns, layout.look, recordCount);
+        break;
+    case wwgetTxt:
+        writer = std::make_unique<TextExportWriter>(out, layout.columns, layout.look,
+                                                    options.contains(esoShowHeader),
+                                                    options.contains(esoDblQuoteFields));
+        break;
+    case wwgetXML: throw AppError(QStringLiteral("The XML export is not supported."));
+    }
+    writer->header();
+    int n = 0;
+    for (query.First(); !query.Eof(); query.Next()) {
+        writer->record(++n, query);
+        if (progress)
+            progress(n);
+    }
+    writer->footer();
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "engine/filereplacement.h"
+#include "results/gridexportwriter.h"
+
+#include <QFile>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -41,6 +45,12 @@ private:
     unsigned m_bits = 0;
 };
 
+// The grid's columns and look as the writers take them.
+struct GridExportLayout {
+    QList<ExportColumn> columns;
+    ExportLook look;
+};
+
 // The result grid's exporter: writes every record of the grid's dataset to
 // FileName as delimited text, HTML or SYLK, with the grid's columns in their
 // order and widths on screen and its fonts and colours. The file replaces
@@ -61,6 +71,9 @@ public:
     QString TitleName;
 
     void Export();
+    // The columns in their order and widths on screen, the fonts, colours and
+    // these options' texts, as Export writes them.
+    GridExportLayout layout() const;
 
     // Called after each record with the number written; it may raise an
     // error or an abort to stop the export, which then keeps the old file.
@@ -73,3 +86,25 @@ private:
     QTableView& m_grid;
     std::function<void(int)> m_progress;
 };
+
+// The file an export writes: a temporary one beside it that takes its place
+// on commit; destroyed before, it leaves the old file as it was.
+class GridExportFile {
+public:
+    explicit GridExportFile(const QString& fileName);
+    QIODevice& device() { return m_out; }
+    void commit();
+
+private:
+    QString m_fileName;
+    FileReplacement m_files;
+    QFile m_out;
+};
+
+// Writes every record of the query from its first one on in the format, as
+// the grid's exporter does. recordCount is the number of records when known
+// (SYLK writes it before the first cell), -1 when the query is read forward
+// only; SYLK then keeps the cells in a temporary file until the count is known.
+void writeGridExport(Query& query, QIODevice& out, TwwGridExportType type,
+                     TwwExportSaveOptions options, const GridExportLayout& layout, int recordCount,
+                     const std::function<void(int records)>& progress);

@@ -228,3 +228,38 @@ TEST(RowStoreCells, NullEmptyReplaceInsertRemove) {
     EXPECT_EQ(s.cell(0, 1), "alpha");
     EXPECT_EQ(s.cell(1, 0), "alpha");
 }
+
+// Dates, times and timestamps shown as QLocale writes them, in locales whose
+// formats take the compiled way and in those that keep QLocale's; text that
+// is not plain ISO keeps its earlier display.
+TEST(DisplayText, DatesAndTimesAsQLocaleWritesThem) {
+    const QLocale locales[] = {QLocale::c(),
+                               QLocale(QLocale::Portuguese, QLocale::Brazil),
+                               QLocale(QLocale::English, QLocale::UnitedStates),
+                               QLocale(QLocale::German, QLocale::Germany),
+                               QLocale(QLocale::Arabic, QLocale::Egypt),
+                               QLocale(QLocale::Japanese, QLocale::Japan)};
+    for (const QLocale& locale : locales) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+        timeFormat.remove(QLatin1Char('t'));
+        timeFormat = timeFormat.trimmed();
+        for (const QDate& d :
+             {QDate(2024, 2, 29), QDate(1899, 12, 30), QDate(1000, 1, 9), QDate(2031, 10, 5)}) {
+            const QByteArray iso = d.toString(Qt::ISODate).toLatin1();
+            const QString date = locale.toString(d, QLocale::ShortFormat);
+            EXPECT_EQ(displayText(ftDate, iso, locale), date);
+            const QTime t(13, 4, 59);
+            const QString time = locale.toString(t, timeFormat);
+            EXPECT_EQ(displayText(ftTime, "13:04:59", locale), time);
+            EXPECT_EQ(displayText(ftDateTime, iso + " 13:04:59", locale), date + ' ' + time);
+            EXPECT_EQ(displayText(ftDateTime, iso + " 13:04:59.250", locale),
+                      date + ' ' + time + ".250");
+            EXPECT_EQ(displayText(ftDateTime, iso + " 13:04:59.000", locale), date + ' ' + time);
+            EXPECT_EQ(displayText(ftTimeStamp, iso + " 13:04:59.5+02", locale),
+                      date + ' ' + time + ".5+02");
+        }
+        EXPECT_EQ(displayText(ftDateTime, "infinity", locale), "infinity");
+        EXPECT_EQ(displayText(ftTime, "24:00:00", locale), "24:00:00");
+    }
+}

@@ -153,6 +153,53 @@ TEST_F(ResultsDb, RefusedLiveOpenReopensReadOnlyWithoutMessageOrTransaction) {
     EXPECT_FALSE(model().flags(model().index(0, 0)) & Qt::ItemIsEditable);
 }
 
+// A live open starts its transaction before the rows are read, so it reads
+// only the first screen, as a read-only open does; a column the server
+// computes is refused before anything runs, without a transaction.
+TEST_F(ResultsDb, LiveOpenStartsItsTransactionFirstAndReadsOnlyTheFirstScreen) {
+    const QString big = table + QStringLiteral("_big");
+    onServer(QStringLiteral("CREATE TABLE %1 AS SELECT g AS id, 'n' || g AS nome FROM "
+                            "generate_series(1, 5000) g; ALTER TABLE %1 ADD PRIMARY KEY (id); "
+                            "GRANT ALL ON %1 TO \"%2\"")
+                 .arg(big, pg.user));
+    connectDirect();
+    frmlogin->setDatabaseKind(1);
+    liveButton()->setChecked(true);
+    markLog();
+    const QString sql = QStringLiteral("select id, nome from %1 order by id").arg(big);
+    ASSERT_TRUE(execute(sql));
+    Query& q = *probe().query();
+    EXPECT_TRUE(q.CanModify());
+    EXPECT_TRUE(padlock()->isChecked());
+    EXPECT_TRUE(ui().DBGeral->InTransaction());
+    EXPECT_LE(q.fetchedCount(), 100);
+    EXPECT_TRUE(q.canFetchMore());
+    const QString log = logged();
+    const qsizetype begin = log.indexOf(QLatin1String("statement: BEGIN"));
+    const qsizetype select = log.indexOf(QLatin1String(": ") + sql);
+    EXPECT_GE(begin, 0) << log.toStdString();
+    EXPECT_GT(select, begin) << log.toStdString();
+    // The rows read inside the transaction: an edit goes to it, the rest follows.
+    q.Edit();
+    q.Fields(1)->setAsString(QStringLiteral("novo"));
+    q.Post();
+    q.Last();
+    EXPECT_EQ(q.fetchedCount(), 5000);
+    EXPECT_EQ(onServer(QStringLiteral("SELECT nome FROM %1 WHERE id = 1").arg(big)), "n1")
+        << "not committed yet";
+    runCommand([this] { main().btRollbackClick(); });
+    EXPECT_FALSE(ui().DBGeral->InTransaction());
+
+    liveButton()->setChecked(true);
+    ASSERT_TRUE(execute(QStringLiteral("select current_date from %1").arg(big)));
+    EXPECT_FALSE(q.CanModify());
+    EXPECT_FALSE(ui().DBGeral->InTransaction());
+    EXPECT_FALSE(padlock()->isChecked());
+    EXPECT_TRUE(dlg().asked().isEmpty());
+    closeMainConnection();
+    onServer(QStringLiteral("DROP TABLE %1").arg(big));
+}
+
 TEST_F(ResultsDb, UpdatePressesTheTransactionAndLeavesTheStructureList) {
     connectDirect();
     ASSERT_TRUE(execute(QStringLiteral("select nome, id from %1").arg(table)));

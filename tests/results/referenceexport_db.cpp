@@ -1,0 +1,295 @@
+// Every export format on a mid-size result with awkward values, compared
+// byte for byte with files kept in tests/results/reference. The references
+// were written by the exporters before any work on their speed; a change in
+// any output byte fails here. VANTELO_WRITE_REFERENCE=1 writes them anew
+// (only for a deliberate change of output).
+#include "resultsfixture.h"
+
+#include "support/pgtest.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QProcess>
+#include <QUrl>
+
+#if !defined(VANTELO_REFERENCE_DIR) || !defined(VANTELO_EXPORT_PATH)
+#error "VANTELO_REFERENCE_DIR names the reference files, VANTELO_EXPORT_PATH vantelo-export"
+#endif
+
+namespace {
+
+// 300 rows: NULLs in every column, empty and accented texts, line breaks
+// (also at position 0), trailing blanks, numerics of 12 integer digits,
+// timestamps with fractions and dates before 1900.
+const char* const awkwardSelect =
+    "select g as id, "
+    "case when g % 7 = 0 then null when g % 11 = 0 then '' "
+    "     else 'Nome ' || g || ' çãé ÁÉÍ ' || repeat('x', g % 20) end::varchar(40) as nome, "
+    "case when g % 5 = 0 then null "
+    "     else ((g * 1234567.89) - 150000000)::numeric(12,2) end as valor, "
+    "case when g % 13 = 0 then null "
+    "     else (g * 987654321.123 * (-1) ^ g)::numeric(15,3) end as grande, "
+    "case when g % 9 = 0 then null else timestamp '1899-12-01 04:05:06.789' "
+    "     + g * interval '137 days 3 hours 17 minutes 1.25 seconds' end as quando, "
+    "case when g % 4 = 0 then null else g % 3 = 0 end as ativo, "
+    "case when g % 6 = 0 then null when g % 17 = 0 then E'\\r\\nlinha inicial' "
+    "     when g % 8 = 0 then E'várias\\r\\nlinhas\\naqui  ' "
+    "     else 'Texto ' || g || ' com acentuação: ação, pão, €; \"aspas\" & <b>tags</b>' "
+    "end as nota, "
+    "case when g % 10 = 0 then null else date '1899-12-20' + g * 97 end as dia "
+    "from generate_series(1, 300) g order by g";
+
+// Stands in for the desktop's programs for the files shown afterwards.
+class NoOpener : public QObject {
+    Q_OBJECT
+public:
+    NoOpener() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~NoOpener() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+public slots:
+    void open(const QUrl&) {}
+};
+
+const std::pair<const char*, const char*> fontTwins[] = {{"Courier New", "Liberation Mono"},
+                                                         {"MS Sans Serif", "Liberation Sans"},
+                                                         {"Arial", "Liberation Sans"}};
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no file>");
+}
+
+// What varies from run to run: the folder in the HTML title, the dBase
+// date of last update and some bytes of the Paradox header.
+QByteArray stable(const QString& name, const QString& folder, QByteArray bytes) {
+    bytes.replace(QDir::toNativeSeparators(folder).toUtf8(), "<DIR>");
+    if (name.endsWith(QLatin1String(".dbf")) && bytes.size() > 4)
+        bytes.replace(1, 3, "\0\0\0", 3);
+    // A Paradox header holds the time of writing and some memory pxlib
+    // leaves in it (the data blocks after the header are compared whole).
+    if (name.endsWith(QLatin1String(".db")) && bytes.size() > 2048) {
+        for (const auto& [from, to] :
+             {std::pair{48, 56}, std::pair{85, 86}, std::pair{96, 100}, std::pair{136, 172}})
+            bytes.replace(from, to - from, QByteArray(to - from, '\0'));
+    }
+    return bytes;
+}
+
+// Every file under folder (one level of subfolders), by relative name.
+QStringList filesUnder(const QString& folder) {
+    QStringList names;
+    for (const QString& sub : {QString(), QStringLiteral("foxpro")}) {
+        const QDir dir(QDir(folder).filePath(sub));
+        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name))
+            names << (sub.isEmpty() ? name : sub + QLatin1Char('/') + name);
+    }
+    return names;
+}
+
+// Compares every file under folder with its reference.
+void expectReferenceBytes(const QString& folder) {
+    const QDir reference(QStringLiteral(VANTELO_REFERENCE_DIR));
+    const QStringList written = filesUnder(folder);
+    EXPECT_EQ(written.size(), 11) << written.join(' ').toStdString();
+    for (const QString& name : written) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray got = stable(name, folder, readAll(QDir(folder).filePath(name)));
+        const QByteArray want = readAll(reference.filePath(name));
+        EXPECT_EQ(got.size(), want.size());
+        EXPECT_TRUE(got == want) << "differs from " << reference.filePath(name).toStdString();
+    }
+}
+
+} // namespace
+
+class ReferenceExport : public ResultsDb {
+protected:
+    void SetUp() override {
+        ResultsDb::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The program's start-up puts metric twins in place of the design
+        // fonts; the HTML column widths follow them.
+        for (const auto& [font, twin] : fontTwins)
+            QFont::insertSubstitution(QLatin1String(font), QLatin1String(twin));
+        connectDirect();
+        ASSERT_TRUE(execute(QString::fromUtf8(awkwardSelect)))
+            << errorsShown().join(' ').toStdString();
+    }
+    void TearDown() override {
+        for (const auto& [font, twin] : fontTwins)
+            QFont::removeSubstitutions(QLatin1String(font));
+        ResultsDb::TearDown();
+    }
+    void choose(const char* value) {
+        QComboBox& combo = *ui().cmbTableType;
+        combo.setCurrentIndex(combo.findData(QLatin1String(value)));
+        ASSERT_GE(combo.currentIndex(), 0) << value;
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(ReferenceExport, EveryFormatWritesTheReferenceBytes) {
+    struct Case {
+        const char* format;
+        const char* file;
+        bool table;
+    };
+    const Case cases[] = {
+        {"ttASCII", "ascii.txt", true},       {"ttDBase", "dbase.dbf", true},
+        {"ttFoxPro", "foxpro/fox.dbf", true}, {"ttParadox", "paradox.db", true},
+        {"ttScript", "script.sql", false},    {"ttHTML", "pagina.html", false},
+        {"ttExcel", "planilha.xls", false},
+    };
+    NoOpener opener;
+    QDir(folder.path()).mkpath(QStringLiteral("foxpro"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        choose(c.format);
+        const QString path = QDir(folder.path()).filePath(QLatin1String(c.file));
+        dlg().choose(path);
+        if (c.table)
+            dlg().answer(mrOk);
+        runCommand([this] { main().btExportClick(); });
+        EXPECT_EQ(dlg().pending(), 0);
+        EXPECT_TRUE(errorsShown().isEmpty()) << errorsShown().join(' ').toStdString();
+    }
+
+    if (qEnvironmentVariableIntValue("VANTELO_WRITE_REFERENCE") != 1) {
+        expectReferenceBytes(folder.path());
+        return;
+    }
+    const QDir reference(QStringLiteral(VANTELO_REFERENCE_DIR));
+    for (const QString& name : filesUnder(folder.path())) {
+        const QString refPath = reference.filePath(name);
+        QDir().mkpath(QFileInfo(refPath).absolutePath());
+        QFile f(refPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(stable(name, folder.path(), readAll(QDir(folder.path()).filePath(name))));
+    }
+}
+
+// The headless exporter writes the same bytes as the program for every
+// format, reading the rows forward only; failures leave no file and say why.
+class HeadlessExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto server = PgTestServer::fromEnvironment();
+        if (!server)
+            GTEST_SKIP() << PgTestServer::missingReason().toStdString();
+        pg = *server;
+        QFile aliases(QDir(config.path()).filePath(QStringLiteral("aliases.ini")));
+        ASSERT_TRUE(aliases.open(QIODevice::WriteOnly));
+        aliases.write(QStringLiteral("[PGTESTE]\nDRIVER=PostgreSQL\nHOST=%1\nPORT=%2\n"
+                                     "DATABASE=%3\n")
+                          .arg(pg.host)
+                          .arg(pg.port)
+                          .arg(pg.database)
+                          .toUtf8());
+    }
+
+    struct Run {
+        int code = -1;
+        QString errors;
+    };
+    Run exportTo(const QStringList& args, const QString& password) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VANTELO_ALIASES"),
+                   QDir(config.path()).filePath(QStringLiteral("aliases.ini")));
+        env.insert(QStringLiteral("VANTELO_PASSWORD"), password);
+        p.setProcessEnvironment(env);
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.start(QStringLiteral(VANTELO_EXPORT_PATH), args);
+        p.waitForFinished(120000);
+        return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
+    }
+    QStringList login() const {
+        return {QStringLiteral("--alias"), QStringLiteral("PGTESTE"), QStringLiteral("--user"),
+                pg.user};
+    }
+
+    PgTestServer pg;
+    QTemporaryDir config;
+    QTemporaryDir folder;
+};
+
+TEST_F(HeadlessExport, EveryFormatWritesWhatTheProgramWrites) {
+    QDir(folder.path()).mkpath(QStringLiteral("foxpro"));
+    QFile sqlFile(QDir(config.path()).filePath(QStringLiteral("consulta.sql")));
+    ASSERT_TRUE(sqlFile.open(QIODevice::WriteOnly));
+    sqlFile.write(awkwardSelect);
+    sqlFile.close();
+    const std::pair<const char*, const char*> cases[] = {
+        {"ascii", "ascii.txt"},    {"dbase", "dbase.dbf"},   {"foxpro", "foxpro/fox.dbf"},
+        {"paradox", "paradox.db"}, {"script", "script.sql"}, {"html", "pagina.html"},
+        {"excel", "planilha.xls"}};
+    bool fromFile = false;
+    for (const auto& [format, file] : cases) {
+        SCOPED_TRACE(format);
+        // The statement from a file and from the command line alike.
+        fromFile = !fromFile;
+        const Run run = exportTo(
+            login() + QStringList{fromFile ? QStringLiteral("--sql") : QStringLiteral("--query"),
+                                  fromFile ? sqlFile.fileName() : QString::fromUtf8(awkwardSelect),
+                                  QStringLiteral("--format"), QLatin1String(format),
+                                  QStringLiteral("--out"),
+                                  QDir(folder.path()).filePath(QLatin1String(file))},
+            pg.password);
+        EXPECT_EQ(run.code, 0) << run.errors.toStdString();
+    }
+    expectReferenceBytes(folder.path());
+}
+
+TEST_F(HeadlessExport, FailuresExitWithTheirMessageAndLeaveNoFile) {
+    const QString out = QDir(folder.path()).filePath(QStringLiteral("saida.sql"));
+    const QStringList rest = {QStringLiteral("--format"), QStringLiteral("script"),
+                              QStringLiteral("--out"), out};
+    // The server's error, after some rows were written: nothing stays.
+    Run run = exportTo(
+        login() +
+            QStringList{QStringLiteral("--query"), QStringLiteral("select 10 / (3000 - g) from "
+                                                                  "generate_series(1, 5000) g")} +
+            rest,
+        pg.password);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.errors.contains(QLatin1String("division by zero"))) << run.errors.toStdString();
+    EXPECT_EQ(filesUnder(folder.path()), QStringList());
+
+    run = exportTo(login() + QStringList{QStringLiteral("--query"), QStringLiteral("select 1")} +
+                       rest,
+                   QStringLiteral("senha errada"));
+    EXPECT_EQ(run.code, 1);
+    EXPECT_FALSE(run.errors.contains(QLatin1String("senha errada")));
+    EXPECT_TRUE(run.errors.contains(QLatin1String("password"))) << run.errors.toStdString();
+    EXPECT_EQ(filesUnder(folder.path()), QStringList());
+
+    // Usage errors: status 2 and the usage text.
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("--query"), QStringLiteral("select 1")} + rest, login() + rest,
+          login() + QStringList{QStringLiteral("--query"), QStringLiteral("select 1"),
+                                QStringLiteral("--format"), QStringLiteral("xlsx"),
+                                QStringLiteral("--out"), out},
+          login() +
+              QStringList{QStringLiteral("--query"), QStringLiteral("select 1"),
+                          QStringLiteral("--senha"), QStringLiteral("x")} +
+              rest}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        run = exportTo(args, pg.password);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_TRUE(run.errors.contains(QLatin1String("Uso: vantelo-export")));
+    }
+    EXPECT_EQ(filesUnder(folder.path()), QStringList());
+
+    // An empty result still writes the header.
+    run = exportTo(
+        login() +
+            QStringList{QStringLiteral("--query"), QStringLiteral("select 1 as um where false")} +
+            rest,
+        pg.password);
+    EXPECT_EQ(run.code, 0) << run.errors.toStdString();
+    EXPECT_EQ(readAll(out), QByteArray("\"um\"\r\n"));
+}
+
+#include "referenceexport_db.moc"
