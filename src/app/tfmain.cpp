@@ -93,6 +93,7 @@ EditorHost& TFMain::editorHost() const { return *m_tabs; }
 int TFMain::databaseKind() const { return frmlogin ? frmlogin->databaseKind() : int(kindOracle); }
 
 void TFMain::pressTransaction() { m_transactions->press(); }
+void TFMain::rollbackTransaction() { m_transactions->btRollbackClick(); }
 bool TFMain::liveRequested() const { return button(ToolButton::btReqLive)->isChecked(); }
 
 void TFMain::setExportEnabled(bool enabled) {

@@ -158,6 +158,7 @@ private:
     // ExecutionHost
     void connectCommand() override { btConnectionClick(); }
     void pressTransaction() override;
+    void rollbackTransaction() override;
     bool liveRequested() const override;
     void liveNoticeTick() override { Timer1Timer(); }
     QLabel& timerLabel() override { return *lblTimer; }

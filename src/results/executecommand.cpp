@@ -113,11 +113,15 @@ void ExecuteCommand::runStatement() {
 
 void ExecuteCommand::openResult(const QString& sql) {
     std::exception_ptr first;
+    bool startedHere = false; // the live open started the transaction
     try {
         const bool live = m_host.liveRequested();
         m_query.setSQL(live ? CaseFolding::foldLiveQuery(sql, m_kind.databaseKind()) : sql);
         m_query.setRequestLive(live);
-        m_query.setBeforeLiveRead([this] { m_host.pressTransaction(); });
+        m_query.setBeforeLiveRead([this, &startedHere] {
+            startedHere = !m_db.InTransaction();
+            m_host.pressTransaction();
+        });
         struct Reset {
             Query& query;
             ~Reset() { query.setBeforeLiveRead({}); }
@@ -130,6 +134,16 @@ void ExecuteCommand::openResult(const QString& sql) {
         // Nothing failed on the server; the read-only open tells the rest.
     } catch (...) {
         first = std::current_exception();
+    }
+    // A transaction started for a live open that failed holds nothing yet:
+    // it goes, so the read-only retry leaves no transaction behind, as when
+    // live opens read their rows before starting it.
+    if (startedHere && m_db.InTransaction()) {
+        try {
+            m_host.rollbackTransaction();
+        } catch (...) {
+            // The connection failed; the retry reports it.
+        }
     }
     // Refused live, or failed: once more read-only, with the text it now holds.
     try {

@@ -19,6 +19,7 @@ public:
     virtual ~ExecutionHost() = default;
     virtual void connectCommand() = 0;               // the connect command (may abort)
     virtual void pressTransaction() = 0;             // transaction button down, then its handler
+    virtual void rollbackTransaction() = 0;          // the rollback command
     virtual bool liveRequested() const = 0;          // the live-request toggle is down
     virtual void liveNoticeTick() = 0;               // the live-result notice's first timer
     virtual QLabel& timerLabel() = 0;                // lblTimer

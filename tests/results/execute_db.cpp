@@ -196,6 +196,16 @@ TEST_F(ResultsDb, LiveOpenStartsItsTransactionFirstAndReadsOnlyTheFirstScreen) {
     EXPECT_FALSE(ui().DBGeral->InTransaction());
     EXPECT_FALSE(padlock()->isChecked());
     EXPECT_TRUE(dlg().asked().isEmpty());
+
+    // A live open that fits but fails on the server: the transaction started
+    // for it goes again, and the read-only retry reports the failure.
+    liveButton()->setChecked(true);
+    EXPECT_FALSE(
+        execute(QStringLiteral("select id, nome from %1 where id / (id - id) = 1").arg(big)));
+    EXPECT_FALSE(ui().DBGeral->InTransaction());
+    EXPECT_FALSE(padlock()->isChecked());
+    ASSERT_TRUE(execute(QStringLiteral("select count(*) from %1").arg(big)));
+    EXPECT_EQ(q.Fields(0)->AsString(), QStringLiteral("5000"));
     closeMainConnection();
     onServer(QStringLiteral("DROP TABLE %1").arg(big));
 }
