@@ -45,8 +45,16 @@ void ConnectionWorker::call(std::function<void()> work, std::function<void()> ca
     } done{*this};
     ServerWait::current().wait(*pending);
     pending->waitFor(-1); // a way of waiting that returned early still waits
-    if (pending->error())
-        std::rethrow_exception(pending->error());
+    if (!pending->error())
+        return;
+    if (pending->cancelRequested()) {
+        try {
+            std::rethrow_exception(pending->error());
+        } catch (const EngineError& e) {
+            throw StatementCancelled(e.message());
+        }
+    }
+    std::rethrow_exception(pending->error());
 }
 
 void ConnectionWorker::run() {

@@ -235,7 +235,7 @@ void PgConnection::cancel() {
     std::lock_guard lock(m_cancelMutex);
     if (!m_cancel)
         return;
-    char error[256];
+    char error[256] = {};
     PQcancel(m_cancel, error, sizeof error);
 }
 

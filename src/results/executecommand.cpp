@@ -132,6 +132,9 @@ void ExecuteCommand::openResult(const QString& sql) {
         return;
     } catch (const LiveRefused&) {
         // Nothing failed on the server; the read-only open tells the rest.
+    } catch (const StatementCancelled&) {
+        failed(); // the user stopped it: it does not run again
+        throw;
     } catch (...) {
         first = std::current_exception();
     }
