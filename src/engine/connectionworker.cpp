@@ -205,6 +205,12 @@ std::unique_ptr<Cursor> ThreadedConnection::openCursor(const QString& sql) {
     return std::make_unique<ThreadedCursor>(*this, std::move(inner));
 }
 
+std::optional<QList<ColumnInfo>> ThreadedConnection::describeColumns(const QString& sql) {
+    std::optional<QList<ColumnInfo>> columns;
+    run([&](DriverConnection& c) { columns = c.describeColumns(sql); });
+    return columns;
+}
+
 qint64 ThreadedConnection::execute(const QString& sql) {
     qint64 n = 0;
     run([&](DriverConnection& c) { n = c.execute(sql); });
