@@ -34,7 +34,7 @@ TEST_P(CancelDb, ALongStatementIsCancelledAndTheConnectionGoesOn) {
     q.setDatabase(db.get());
     q.setSQL(sqlite ? QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 "
                                      "from c where x < 2000000000) select count(*) from c")
-                    : QStringLiteral("select pg_sleep(30), 'vantelo_cancel_me'"));
+                    : QStringLiteral("select pg_sleep(30), 'cancel_%1'").arg(schema));
 
     // The other thread cancels once the statement runs: on PostgreSQL when
     // the server shows it active, on SQLite by interrupting until it ends.
@@ -46,9 +46,12 @@ TEST_P(CancelDb, ALongStatementIsCancelledAndTheConnectionGoesOn) {
         while (!ended) {
             bool running = sqlite;
             if (watch) {
-                PGresult* r = PQexec(watch, "select count(*) from pg_stat_activity where state = "
-                                            "'active' and pid <> pg_backend_pid() and "
-                                            "query like '%vantelo_cancel_me%'");
+                // Tests run side by side on the server: this one's own marker.
+                const QByteArray sql = "select count(*) from pg_stat_activity where state = "
+                                       "'active' and pid <> pg_backend_pid() and query like "
+                                       "'%cancel_" +
+                                       schema.toUtf8() + "''%'";
+                PGresult* r = PQexec(watch, sql.constData());
                 running = PQntuples(r) == 1 && QByteArray(PQgetvalue(r, 0, 0)) == "1";
                 PQclear(r);
             }

@@ -4,8 +4,6 @@
 #include "resultsfixture.h"
 
 #include "app/windowwait.h"
-#include "engine/connectionworker.h"
-#include "engine/qtsqldriver.h"
 #include "widgets/statuspanelbar.h"
 
 #include <QApplication>
@@ -266,9 +264,6 @@ TEST_F(ResponsiveDb, OdbcStatementIsCancelledWithEsc) {
     ui().DBGeral->setParams(
         {QStringLiteral("USER NAME=") + pg.user, QStringLiteral("PASSWORD=") + pg.password});
     ui().DBGeral->setConnected(true);
-    auto& threaded = static_cast<ThreadedConnection&>(ui().DBGeral->connection());
-    if (dynamic_cast<QtSqlConnection*>(threaded.inner()))
-        GTEST_SKIP() << "Qt's ODBC driver cannot cancel a statement";
     PaintCounter paints(ui().lblTimer);
     Seen seen;
     DuringWait user(wait(), timerMoved(ui(), wait(), paints, seen),
