@@ -2,6 +2,7 @@
 #include "app/actionkeysfilter.h"
 #include "app/tfrmsobre.h"
 #include "app/windowrefs.h"
+#include "app/windowwait.h"
 #include "connection/connectcommand.h"
 #include "connection/tfrmlogin.h"
 #include "connection/transactions.h"
@@ -76,6 +77,9 @@ TFMain::TFMain(const QStringList& arguments, QWidget* parent)
     m_export = std::make_unique<ExportCommand>(*m_query, *m_resultGrid, *cmbTableType,
                                                static_cast<ExportHost&>(*this));
     buildHistory();
+    // Waits on the server keep this window alive and can be cancelled.
+    m_wait = std::make_unique<WindowWait>(*this, *lblTimer, *StatusBar1);
+    ServerWait::install(m_wait.get());
     new ActionKeysFilter(this);
     resize(639, 447);
     FormCreate();

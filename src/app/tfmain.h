@@ -40,6 +40,7 @@ class StatusPanelBar;
 class StructureView;
 class Transactions;
 class TzmSplitter;
+class WindowWait;
 
 // The main window's components by their design names. The window keeps them
 // to itself; tests reach them through their own probe.
@@ -202,6 +203,7 @@ private:
     LastFolder m_lastFolder;
     std::unique_ptr<SqlFiles> m_sqlFiles;
     FindReplace* m_findReplace = nullptr;
+    std::unique_ptr<WindowWait> m_wait;
     // Last, so that it ends first, while the tabs still exist.
     std::unique_ptr<SqlHistory> m_history;
 };

@@ -1,5 +1,6 @@
 #include "engine/database.h"
 
+#include "engine/connectionworker.h"
 #include "engine/demodatabase.h"
 #include "engine/engineerror.h"
 #include "engine/odbcdriver.h"
@@ -81,17 +82,20 @@ void Database::setConnected(bool connected) {
     if (!seed.isEmpty())
         DemoDatabase::ensureCreated(s.key(QStringLiteral("PATH")), seed);
 
-    std::unique_ptr<DriverConnection> c;
+    ThreadedConnection::Factory make;
     if (s.driverName == u"PostgreSQL")
-        c = std::make_unique<PgConnection>();
+        make = [] { return std::make_unique<PgConnection>(); };
     else if (s.driverName == u"SQLITE" ||
              (s.driverName == u"ORACLE" && QtSqlConnection::hasOracleClient()))
-        c = std::make_unique<QtSqlConnection>();
+        make = [] { return std::make_unique<QtSqlConnection>(); };
     else if (s.driverName == u"ODBC" || s.driverName == u"ORACLE")
-        c = std::make_unique<OdbcConnection>();
+        make = [] { return std::make_unique<OdbcConnection>(); };
     else
         throw EngineError(
             QStringLiteral("Alias %1 has an unknown driver \"%2\".").arg(alias.name, s.driverName));
+    // Every call on the server runs on the connection's own thread, so the
+    // caller can keep its window alive and cancel while it waits.
+    auto c = std::make_unique<ThreadedConnection>(std::move(make));
     c->open(s);
     m_connection = std::move(c);
     m_driverName = s.driverName;

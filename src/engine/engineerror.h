@@ -15,3 +15,10 @@ class LiveRefused : public EngineError {
 public:
     using EngineError::EngineError;
 };
+
+// A call the user cancelled that ended in a failure (the server's cancel
+// message): nothing is retried after it.
+class StatementCancelled : public EngineError {
+public:
+    using EngineError::EngineError;
+};

@@ -203,6 +203,10 @@ void PgConnection::open(const ConnectSettings& s) {
         throw EngineError(msg);
     }
     m_password = s.password;
+    {
+        std::lock_guard lock(m_cancelMutex);
+        m_cancel = PQgetCancel(m_conn);
+    }
     // Server notices (a ROLLBACK outside a transaction, RAISE NOTICE) are not
     // errors; keep them off the terminal.
     PQsetNoticeProcessor(
@@ -214,11 +218,25 @@ void PgConnection::open(const ConnectSettings& s) {
 }
 
 void PgConnection::close() {
+    {
+        std::lock_guard lock(m_cancelMutex);
+        if (m_cancel)
+            PQfreeCancel(m_cancel);
+        m_cancel = nullptr;
+    }
     if (m_conn)
         PQfinish(m_conn);
     m_conn = nullptr;
     m_password.clear();
     m_streaming = false;
+}
+
+void PgConnection::cancel() {
+    std::lock_guard lock(m_cancelMutex);
+    if (!m_cancel)
+        return;
+    char error[256] = {};
+    PQcancel(m_cancel, error, sizeof error);
 }
 
 bool PgConnection::isOpen() const { return m_conn && PQstatus(m_conn) == CONNECTION_OK; }

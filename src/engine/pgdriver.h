@@ -2,6 +2,9 @@
 
 #include "engine/driver.h"
 
+#include <mutex>
+
+struct pg_cancel;
 struct pg_conn;
 struct pg_result;
 
@@ -37,6 +40,9 @@ public:
 
     TableMeta describeTable(const QString& tableText, unsigned oid) override;
 
+    // The server's cancel request, from any thread.
+    void cancel() override;
+
     pg_conn* handle() const { return m_conn; }
     // Raises the error of a failed result (and clears it); returns it otherwise.
     pg_result* check(pg_result* result);
@@ -54,6 +60,8 @@ private:
     void noteTransactionStatus();
 
     pg_conn* m_conn = nullptr;
+    std::mutex m_cancelMutex;
+    pg_cancel* m_cancel = nullptr;
     QString m_password;
     bool m_streaming = false;
     bool m_txBeforeStream = false;

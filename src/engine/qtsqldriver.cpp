@@ -17,6 +17,8 @@
 #include <QSqlResult>
 #include <QTime>
 
+#include <sqlite3.h>
+
 #include <vector>
 
 namespace {
@@ -226,11 +228,27 @@ void QtSqlConnection::open(const ConnectSettings& s) {
         close();
         throw EngineError(withoutSecret(errorMessage(err), pw));
     }
-    if (m_sqlite)
+    if (m_sqlite) {
+        const QVariant h = db.driver()->handle();
+        if (h.isValid() && QByteArray(h.typeName()) == "sqlite3*") {
+            std::lock_guard lock(m_cancelMutex);
+            m_sqliteHandle = *static_cast<sqlite3* const*>(h.constData());
+        }
         execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    }
+}
+
+void QtSqlConnection::cancel() {
+    std::lock_guard lock(m_cancelMutex);
+    if (m_sqliteHandle)
+        sqlite3_interrupt(m_sqliteHandle);
 }
 
 void QtSqlConnection::close() {
+    {
+        std::lock_guard lock(m_cancelMutex);
+        m_sqliteHandle = nullptr;
+    }
     if (!m_name.isEmpty()) {
         {
             QSqlDatabase db = database();

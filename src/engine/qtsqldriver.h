@@ -3,6 +3,9 @@
 #include "engine/driver.h"
 
 #include <QSqlDatabase>
+#include <mutex>
+
+struct sqlite3;
 
 // SQLite, and Oracle through Qt's own client plugin where installed, through Qt SQL, each on a
 // connection of its own name.
@@ -32,6 +35,10 @@ public:
 
     // Qt's Oracle client plugin (QOCI) is installed.
     static bool hasOracleClient();
+
+    // SQLite: interrupts the running statement, from any thread. Qt's Oracle
+    // driver offers no way; its statements end by themselves.
+    void cancel() override;
     bool isSqlite() const { return m_sqlite; }
 
 private:
@@ -43,4 +50,6 @@ private:
     bool m_sqlite = false;
     bool m_oracle = false;
     bool m_inTransaction = false;
+    std::mutex m_cancelMutex;
+    sqlite3* m_sqliteHandle = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "engine/database.h"
 #include "engine/engineerror.h"
 #include "engine/liveselect.h"
+#include "engine/serverwait.h"
 #include "engine/transactionguard.h"
 #include "engine/valuetext.h"
 #include "platform/textcase.h"
@@ -250,8 +251,10 @@ int Query::fetchBlock(int rows) {
 }
 
 void Query::fetchAll() {
-    while (m_cursor && !m_cursor->atEnd())
+    while (m_cursor && !m_cursor->atEnd()) {
         fetchBlock(4096);
+        ServerWait::current().rowsFetched(m_store.rowCount());
+    }
 }
 
 // Another statement is about to run on the connection: keep what is left.

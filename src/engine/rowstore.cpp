@@ -74,6 +74,28 @@ RowStore::Location RowStore::store(const CellRef* cells) {
 
 void RowStore::appendRow(const CellRef* cells) { m_index.push_back(store(cells)); }
 
+void RowStore::appendRows(const RowStore& other) {
+    for (int r = 0; r < other.rowCount(); ++r) {
+        const unsigned char* start = other.rowStart(r);
+        const unsigned char* p = start;
+        for (int c = 0; c < m_columns; ++c) {
+            const uint32_t len = getLength(p);
+            if (len > 1)
+                p += len - 1;
+        }
+        const size_t size = size_t(p - start);
+        if (m_chunks.empty() || m_chunks.back().size() + size > m_chunks.back().capacity()) {
+            m_chunks.emplace_back();
+            m_chunks.back().reserve(size > chunkSize ? size : chunkSize);
+        }
+        auto& chunk = m_chunks.back();
+        const Location loc{uint32_t(m_chunks.size() - 1), uint32_t(chunk.size())};
+        chunk.insert(chunk.end(), start, p);
+        m_bytes += qint64(size) + qint64(sizeof(Location));
+        m_index.push_back(loc);
+    }
+}
+
 void RowStore::insertRow(int row, const CellRef* cells) {
     const Location loc = store(cells);
     m_index.insert(m_index.begin() + row, loc);

@@ -30,6 +30,8 @@ public:
     int rowCount() const { return int(m_index.size()); }
 
     void appendRow(const CellRef* cells);
+    // Appends copies of all rows of a store of as many columns.
+    void appendRows(const RowStore& other);
     void insertRow(int row, const CellRef* cells);
     void replaceRow(int row, const CellRef* cells);
     void removeRow(int row);

@@ -114,6 +114,7 @@ void ExecuteCommand::runStatement() {
 void ExecuteCommand::openResult(const QString& sql) {
     std::exception_ptr first;
     bool startedHere = false; // the live open started the transaction
+    bool cancelled = false;
     try {
         const bool live = m_host.liveRequested();
         m_query.setSQL(live ? CaseFolding::foldLiveQuery(sql, m_kind.databaseKind()) : sql);
@@ -132,6 +133,9 @@ void ExecuteCommand::openResult(const QString& sql) {
         return;
     } catch (const LiveRefused&) {
         // Nothing failed on the server; the read-only open tells the rest.
+    } catch (const StatementCancelled&) {
+        cancelled = true; // the user stopped it: it does not run again
+        first = std::current_exception();
     } catch (...) {
         first = std::current_exception();
     }
@@ -144,6 +148,10 @@ void ExecuteCommand::openResult(const QString& sql) {
         } catch (...) {
             // The connection failed; the retry reports it.
         }
+    }
+    if (cancelled) {
+        failed();
+        std::rethrow_exception(first);
     }
     // Refused live, or failed: once more read-only, with the text it now holds.
     try {

@@ -1,6 +1,7 @@
 #include "results/resultmodel.h"
 
 #include "engine/query.h"
+#include "engine/serverwait.h"
 #include "platform/gui/commandrunner.h"
 
 namespace {
@@ -124,7 +125,8 @@ bool ResultModel::setData(const QModelIndex& index, const QVariant& value, int r
 }
 
 bool ResultModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && m_query.canFetchMore();
+    // Not while a wait on the server repaints the grid: the next block comes after.
+    return !parent.isValid() && !ServerWait::busy() && m_query.canFetchMore();
 }
 
 void ResultModel::fetchMore(const QModelIndex& parent) {

@@ -18,6 +18,7 @@ public:
     FindReplace& findReplace() const { return m_w.findReplace(); }
     TemplateMenu* templateMenu() const { return m_w.m_templates; }
     SqlHistory* history() const { return m_w.m_history.get(); }
+    WindowWait& windowWait() const { return *m_w.m_wait; }
 
 private:
     TFMain& m_w;

@@ -1,0 +1,207 @@
+#include "app/windowwait.h"
+
+#include "platform/errors.h"
+#include "platform/gui/dialogs.h"
+#include "results/executecommand.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidget>
+
+namespace {
+// A call that ends this soon keeps the window as it is; after a slice
+// without events the window takes them even between quick calls.
+constexpr int graceMs = 20;
+constexpr int sliceMs = 100;
+} // namespace
+
+WindowWait::WindowWait(QWidget& window, QLabel& timerLabel, QWidget& statusBar)
+    : m_window(&window), m_timerLabel(&timerLabel), m_statusBar(&statusBar) {
+    m_cancel = new QToolButton(&statusBar);
+    m_cancel->setObjectName(QStringLiteral("btCancelar"));
+    m_cancel->setText(QStringLiteral("Cancelar"));
+    m_cancel->setToolTip(QStringLiteral("Cancela o comando em execução (Esc)"));
+    m_cancel->setFocusPolicy(Qt::NoFocus);
+    m_cancel->hide();
+    connect(m_cancel, &QToolButton::clicked, this, [this] { cancelNow(); });
+    // The application's loop going idle ends a command: the next wait starts
+    // the clock again.
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            [this] {
+                if (!m_call)
+                    idle();
+            });
+    m_sinceEvents.start();
+    m_since.start();
+}
+
+QToolButton* WindowWait::cancelButton() const { return m_cancel; }
+
+WindowWait::~WindowWait() {
+    if (&ServerWait::current() == this)
+        ServerWait::install(nullptr);
+    if (m_busyCursor)
+        QApplication::restoreOverrideCursor();
+}
+
+void WindowWait::idle() {
+    if (m_idle)
+        return;
+    m_idle = true;
+    if (m_busyCursor) {
+        m_busyCursor = false;
+        QApplication::restoreOverrideCursor();
+    }
+    delete m_progress;
+}
+
+void WindowWait::wait(PendingCall& call) {
+    m_escaped = false;
+    if (m_call) { // a call made from within the loop itself: nothing to keep alive
+        call.waitFor(-1);
+        return;
+    }
+    if (m_idle) {
+        m_idle = false;
+        m_since.restart();
+        m_sinceEvents.restart();
+    }
+    if (call.waitFor(graceMs) && m_sinceEvents.elapsed() < sliceMs)
+        return;
+    runLoop(call);
+}
+
+void WindowWait::runLoop(PendingCall& call) {
+    m_call = &call;
+    qApp->installEventFilter(this);
+    if (!m_busyCursor) {
+        m_busyCursor = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    // The label and the button are the wait's; afterwards the command shows
+    // what it always did.
+    const bool labelShown = m_timerLabel && !m_timerLabel->isHidden();
+    const QString labelText = m_timerLabel ? m_timerLabel->text() : QString();
+    if (m_cancel && m_statusBar) {
+        m_cancel->adjustSize();
+        m_cancel->move(m_statusBar->width() - m_cancel->width() - 2,
+                       (m_statusBar->height() - m_cancel->height()) / 2);
+        m_cancel->show();
+        m_cancel->raise();
+    }
+    showTime();
+    QEventLoop loop;
+    QTimer clock;
+    connect(&clock, &QTimer::timeout, this, [this] { showTime(); });
+    clock.start(100);
+    call.setNotifier(
+        [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+    loop.exec();
+    call.setNotifier({});
+    clock.stop();
+    if (m_cancel)
+        m_cancel->hide();
+    if (m_timerLabel) {
+        m_timerLabel->setText(labelText);
+        m_timerLabel->setVisible(labelShown);
+    }
+    qApp->removeEventFilter(this);
+    m_call = nullptr;
+    m_sinceEvents.restart();
+}
+
+void WindowWait::showTime() {
+    if (!m_timerLabel)
+        return;
+    m_timerLabel->setText(elapsedTimeText(m_since.elapsed()));
+    m_timerLabel->show();
+}
+
+void WindowWait::rowsFetched(int rows) {
+    // Esc during a long read stops it between blocks, as the server may
+    // have sent everything already; what was read stays.
+    if (m_escaped) {
+        m_escaped = false;
+        throw Abort();
+    }
+    if (m_since.elapsed() < sliceMs || !m_statusBar)
+        return;
+    if (!m_progress) {
+        m_progress = new QLabel(m_statusBar);
+        m_progress->setObjectName(QStringLiteral("fetchProgress"));
+        m_progress->setAutoFillBackground(true);
+        m_progress->setContentsMargins(4, 0, 4, 0);
+        m_progress->setGeometry(m_statusBar->rect());
+        m_progress->show();
+        m_progress->raise();
+    }
+    m_progress->setText(
+        QStringLiteral("Lendo registros: %1 lidos. Esc cancela.").arg(QLocale().toString(rows)));
+    if (m_cancel)
+        m_cancel->raise();
+}
+
+void WindowWait::cancelNow() {
+    if (!m_call)
+        return;
+    m_escaped = true;
+    m_call->cancel();
+}
+
+bool WindowWait::isCancelControl(QObject* object) const { return m_cancel && object == m_cancel; }
+
+void WindowWait::askToCancel() {
+    m_asking = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_asking};
+    if (dialogs().messageDlg(QStringLiteral("Há um comando em execução no servidor.\n"
+                                            "Deseja cancelá-lo?"),
+                             MsgType::Confirmation, mbYes | mbNo) == mrYes)
+        cancelNow();
+}
+
+bool WindowWait::eventFilter(QObject* watched, QEvent* event) {
+    // A question asked meanwhile takes its input as usual.
+    if (m_asking || !m_call)
+        return QObject::eventFilter(watched, event);
+    // Input reaches the widgets through their windows: it is dropped there.
+    const bool widget = watched->isWidgetType();
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+        if (!widget)
+            break;
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            cancelNow();
+        event->accept(); // no shortcut fires either
+        return true;
+    case QEvent::Shortcut: return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        if (!widget || isCancelControl(watched))
+            break;
+        return true;
+    case QEvent::Close:
+        if (!widget || !static_cast<QWidget*>(watched)->isWindow())
+            break;
+        if (watched == m_window)
+            askToCancel();
+        event->ignore();
+        return true;
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
+}

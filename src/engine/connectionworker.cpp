@@ -1,0 +1,262 @@
+#include "engine/connectionworker.h"
+
+#include "engine/engineerror.h"
+#include "engine/serverwait.h"
+
+ConnectionWorker::ConnectionWorker() {
+    setObjectName(QStringLiteral("vantelo-connection"));
+    start();
+}
+
+ConnectionWorker::~ConnectionWorker() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_one();
+    wait();
+}
+
+void ConnectionWorker::push(Task task) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_tasks.push_back(std::move(task));
+    }
+    m_wake.notify_one();
+}
+
+void ConnectionWorker::post(std::function<void()> work) { push({std::move(work), nullptr}); }
+
+void ConnectionWorker::call(std::function<void()> work, std::function<void()> cancel) {
+    // A command started while another waits on this connection (from the
+    // waiting loop) would run out of order: refuse it.
+    if (m_waiting)
+        throw EngineError(QStringLiteral("Another statement is still running on this connection."));
+    auto pending = std::make_shared<PendingCall>(std::move(cancel));
+    push({std::move(work), pending});
+    m_waiting = true;
+    ServerWait::setBusy(true);
+    struct Done {
+        ConnectionWorker& w;
+        ~Done() {
+            w.m_waiting = false;
+            ServerWait::setBusy(false);
+        }
+    } done{*this};
+    ServerWait::current().wait(*pending);
+    pending->waitFor(-1); // a way of waiting that returned early still waits
+    if (!pending->error())
+        return;
+    if (pending->cancelRequested()) {
+        try {
+            std::rethrow_exception(pending->error());
+        } catch (const EngineError& e) {
+            throw StatementCancelled(e.message());
+        }
+    }
+    std::rethrow_exception(pending->error());
+}
+
+void ConnectionWorker::run() {
+    for (;;) {
+        Task task;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stop || !m_tasks.empty(); });
+            if (m_tasks.empty())
+                return;
+            task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+        }
+        std::exception_ptr error;
+        try {
+            task.work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (task.pending)
+            task.pending->finish(error);
+    }
+}
+
+// A cursor whose driver cursor lives on the connection's worker.
+class ThreadedCursor : public Cursor {
+public:
+    ThreadedCursor(ThreadedConnection& conn, std::unique_ptr<Cursor> inner)
+        : m_conn(conn), m_inner(std::move(inner)), m_columns(m_inner->columns()),
+          m_atEnd(m_inner->atEnd()) {
+        m_conn.registerCursor(this);
+    }
+
+    ~ThreadedCursor() override {
+        m_conn.unregisterCursor(this);
+        // Released on its own thread, before anything posted after it.
+        m_conn.m_worker.post([inner = m_inner.release()] { delete inner; });
+    }
+
+    const QList<ColumnInfo>& columns() const override { return m_columns; }
+    bool atEnd() const override { return m_atEnd; }
+
+    int fetch(int maxRows, RowStore& into) override {
+        // The rows are read into a block of their own: the caller's store
+        // stays the caller's while it repaints during the wait.
+        RowStore block(into.columnCount());
+        int got = 0;
+        try {
+            m_conn.run(
+                [&](DriverConnection&) {
+                    try {
+                        got = m_inner->fetch(maxRows, block);
+                    } catch (...) {
+                        m_atEnd = m_inner->atEnd();
+                        throw;
+                    }
+                    m_atEnd = m_inner->atEnd();
+                },
+                false);
+        } catch (...) {
+            into.appendRows(block); // what arrived before the failure is kept
+            throw;
+        }
+        into.appendRows(block);
+        return got;
+    }
+
+private:
+    ThreadedConnection& m_conn;
+    std::unique_ptr<Cursor> m_inner;
+    QList<ColumnInfo> m_columns;
+    bool m_atEnd;
+};
+
+ThreadedConnection::ThreadedConnection(Factory make) : m_make(std::move(make)) {}
+
+ThreadedConnection::~ThreadedConnection() {
+    // The driver ends on its own thread; the worker then stops.
+    m_driver = nullptr;
+    m_worker.post([inner = m_inner.release()] { delete inner; });
+}
+
+void ThreadedConnection::noteState() {
+    if (!m_inner)
+        return;
+    m_isOpen = m_inner->isOpen();
+    m_inTransaction = m_inner->inTransaction();
+    m_lost = m_inner->lost();
+    m_lostTransaction = m_inner->lostTransaction();
+}
+
+void ThreadedConnection::run(const std::function<void(DriverConnection&)>& work, bool drain) {
+    if (!m_inner)
+        throw EngineError(QStringLiteral("The connection is not open."));
+    // Results still streaming are read to their end here, on the caller's
+    // thread, as their owners keep them.
+    if (drain)
+        drainOthers();
+    m_worker.call(
+        [&] {
+            struct Note {
+                ThreadedConnection& c;
+                ~Note() { c.noteState(); }
+            } note{*this};
+            work(*m_inner);
+        },
+        [this] { cancel(); });
+}
+
+void ThreadedConnection::open(const ConnectSettings& settings) {
+    m_worker.call(
+        [&] {
+            if (!m_inner) {
+                m_inner = m_make();
+                m_driver = m_inner.get();
+            }
+            struct Note {
+                ThreadedConnection& c;
+                ~Note() { c.noteState(); }
+            } note{*this};
+            m_inner->open(settings);
+            m_supportsReturning = m_inner->supportsReturning();
+            m_releasesSavepoints = m_inner->releasesSavepoints();
+        },
+        [this] { cancel(); });
+}
+
+void ThreadedConnection::close() {
+    if (m_inner)
+        run([](DriverConnection& c) { c.close(); });
+}
+
+void ThreadedConnection::startTransaction(TTransIsolation isolation) {
+    run([&](DriverConnection& c) { c.startTransaction(isolation); });
+}
+
+void ThreadedConnection::commit() {
+    run([](DriverConnection& c) { c.commit(); });
+}
+
+void ThreadedConnection::rollback() {
+    run([](DriverConnection& c) { c.rollback(); });
+}
+
+std::unique_ptr<Cursor> ThreadedConnection::openCursor(const QString& sql) {
+    std::unique_ptr<Cursor> inner;
+    run([&](DriverConnection& c) { inner = c.openCursor(sql); });
+    return std::make_unique<ThreadedCursor>(*this, std::move(inner));
+}
+
+std::optional<QList<ColumnInfo>> ThreadedConnection::describeColumns(const QString& sql) {
+    std::optional<QList<ColumnInfo>> columns;
+    run([&](DriverConnection& c) { columns = c.describeColumns(sql); });
+    return columns;
+}
+
+qint64 ThreadedConnection::execute(const QString& sql) {
+    qint64 n = 0;
+    run([&](DriverConnection& c) { n = c.execute(sql); });
+    return n;
+}
+
+qint64 ThreadedConnection::executeStatement(const QString& sql) {
+    qint64 n = 0;
+    run([&](DriverConnection& c) { n = c.executeStatement(sql); });
+    return n;
+}
+
+qint64 ThreadedConnection::executeParams(const QString& sql, const QList<Param>& params,
+                                         RowStore* returned) {
+    qint64 n = 0;
+    RowStore block(returned ? returned->columnCount() : 0);
+    run([&](DriverConnection& c) {
+        n = c.executeParams(sql, params, returned ? &block : nullptr);
+    });
+    if (returned)
+        returned->appendRows(block);
+    return n;
+}
+
+QString ThreadedConnection::placeholder(int index) const {
+    QString p;
+    const_cast<ThreadedConnection*>(this)->run(
+        [&](DriverConnection& c) { p = c.placeholder(index); }, false);
+    return p;
+}
+
+QString ThreadedConnection::quoteIdentifier(const QString& name) const {
+    QString q;
+    const_cast<ThreadedConnection*>(this)->run(
+        [&](DriverConnection& c) { q = c.quoteIdentifier(name); }, false);
+    return q;
+}
+
+TableMeta ThreadedConnection::describeTable(const QString& tableText, unsigned oid) {
+    TableMeta meta;
+    run([&](DriverConnection& c) { meta = c.describeTable(tableText, oid); });
+    return meta;
+}
+
+void ThreadedConnection::cancel() {
+    // The driver's cancel is safe from any thread.
+    if (DriverConnection* c = m_driver.load())
+        c->cancel();
+}

@@ -1,0 +1,313 @@
+// Waiting on the server from the real main window: the window keeps
+// painting and counting, input made meanwhile is dropped, and Esc cancels
+// the running statement on PostgreSQL (libpq, ODBC) and SQLite.
+#include "resultsfixture.h"
+
+#include "app/windowwait.h"
+#include "widgets/statuspanelbar.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <sqlite3.h>
+
+namespace {
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// Acts once, from inside the wait, when ready says so: a user at the
+// frozen (or not) window.
+class DuringWait : public QObject {
+public:
+    DuringWait(WindowWait& wait, std::function<bool()> ready, std::function<void()> act)
+        : m_wait(wait), m_ready(std::move(ready)), m_act(std::move(act)) {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_done || !m_wait.waiting() || !m_ready())
+                return;
+            m_done = true;
+            m_act();
+        });
+        m_timer.start(20);
+    }
+    bool done() const { return m_done; }
+
+private:
+    WindowWait& m_wait;
+    std::function<bool()> m_ready;
+    std::function<void()> m_act;
+    QTimer m_timer;
+    bool m_done = false;
+};
+
+// What the window showed during a wait, before the action.
+struct Seen {
+    QString firstTimerText;
+    bool timerChanged = false;
+    bool busyCursor = false;
+    bool cancelShown = false;
+};
+
+// Ready once the timer label has moved on from its first reading while
+// painting; notes the cursor and the cancel button.
+std::function<bool()> timerMoved(TFMainComponents& ui, WindowWait& wait, PaintCounter& paints,
+                                 Seen& seen) {
+    return [&] {
+        if (seen.firstTimerText.isEmpty())
+            seen.firstTimerText = ui.lblTimer->text();
+        seen.busyCursor = QApplication::overrideCursor() &&
+                          QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        seen.cancelShown = wait.cancelButton()->isVisible();
+        seen.timerChanged = ui.lblTimer->isVisible() && ui.lblTimer->text() != seen.firstTimerText;
+        return seen.timerChanged && paints.count >= 2;
+    };
+}
+
+// Lets the application's loop go idle once, as it does after a command.
+void idleLoop() {
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+class ResponsiveDb : public ResultsDb {
+protected:
+    WindowWait& wait() { return probe().windowWait(); }
+    bool cancelledMessage() {
+        const QStringList shown = errorsShown();
+        return shown.size() == 1 &&
+               shown[0].contains(QStringLiteral("canceling statement due to user request"));
+    }
+};
+
+TEST_F(ResponsiveDb, ASleepingStatementKeepsTheWindowAliveAndEscCancelsIt) {
+    connectDirect();
+    PaintCounter paints(ui().lblTimer);
+    Seen seen;
+    QElapsedTimer sinceEsc;
+    DuringWait user(wait(), timerMoved(ui(), wait(), paints, seen), [&] {
+        sinceEsc.start();
+        QTest::keyClick(main().currentEditor(), Qt::Key_Escape);
+    });
+    EXPECT_FALSE(execute(QStringLiteral("select pg_sleep(30)")));
+    ASSERT_TRUE(user.done());
+    // A generous bound: the cancel itself takes milliseconds.
+    EXPECT_LT(sinceEsc.elapsed(), 10000);
+    EXPECT_TRUE(seen.timerChanged);
+    EXPECT_TRUE(seen.busyCursor);
+    EXPECT_TRUE(seen.cancelShown);
+    EXPECT_TRUE(cancelledMessage()) << errorsShown().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(ui().lblTimer->isVisible()) << "a failed run hides the timer, as before";
+    EXPECT_FALSE(wait().cancelButton()->isVisible());
+    idleLoop();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // The connection goes on.
+    dlg().clear();
+    ASSERT_TRUE(execute(QStringLiteral("select 42 as n")));
+    EXPECT_EQ(probe().query()->text(0, 0), "42");
+    EXPECT_TRUE(ui().lblTimer->isVisible());
+}
+
+// The cancel button does what Esc does; a cancelled SELECT inside the
+// transaction goes back to its savepoint, and clicks and keys made during
+// the wait (the padlock, F7, a new tab) are dropped, so nothing commits.
+TEST_F(ResponsiveDb, InputDuringAWaitIsDroppedAndTheTransactionStaysOpenAndUsable) {
+    connectDirect();
+    ASSERT_TRUE(execute(QStringLiteral("insert into %1 values (4, 'quatro', 4)").arg(table)));
+    ASSERT_TRUE(padlock()->isChecked());
+    ASSERT_TRUE(ui().DBGeral->InTransaction());
+    const int tabs = ui().Pages->count();
+    DuringWait user(
+        wait(), [] { return true; },
+        [&] {
+            QTest::mouseClick(padlock(), Qt::LeftButton);
+            QTest::keyClick(main().currentEditor(), Qt::Key_F7);
+            QTest::keyClick(main().currentEditor(), Qt::Key_N, Qt::ControlModifier);
+            QTest::keyClicks(main().currentEditor(), QStringLiteral("xyz"));
+            QTest::mouseClick(wait().cancelButton(), Qt::LeftButton);
+        });
+    EXPECT_FALSE(execute(QStringLiteral("select pg_sleep(30)")));
+    ASSERT_TRUE(user.done());
+    EXPECT_TRUE(cancelledMessage()) << errorsShown().join(QLatin1Char('|')).toStdString();
+    pump(100);
+    EXPECT_TRUE(padlock()->isChecked());
+    EXPECT_TRUE(ui().DBGeral->InTransaction());
+    EXPECT_EQ(ui().Pages->count(), tabs);
+    EXPECT_EQ(main().currentEditor()->text(), "select pg_sleep(30)");
+    EXPECT_EQ(onServer(QStringLiteral("select count(*) from %1").arg(table)), "3")
+        << "nothing was committed";
+
+    // Inside the transaction its own row is still there.
+    dlg().clear();
+    ASSERT_TRUE(execute(QStringLiteral("select nome from %1 where id = 4").arg(table)));
+    EXPECT_EQ(probe().query()->text(0, 0), "quatro");
+    ASSERT_TRUE(runCommand([this] { main().btRollbackClick(); }));
+    EXPECT_FALSE(ui().DBGeral->InTransaction());
+    EXPECT_EQ(onServer(QStringLiteral("select count(*) from %1").arg(table)), "3");
+}
+
+TEST_F(ResponsiveDb, APostIntoALockedRowWaitsAliveAndEscLeavesTheRowUnchanged) {
+    connectDirect();
+    frmlogin->setDatabaseKind(1);
+    liveButton()->setChecked(true);
+    ASSERT_TRUE(execute(QStringLiteral("select id, nome, valor from %1 order by id").arg(table)));
+    ASSERT_TRUE(probe().query()->CanModify());
+    // A second session holds the row.
+    onServer(QStringLiteral("BEGIN"));
+    onServer(QStringLiteral("select id from %1 where id = 1 for update").arg(table));
+
+    const QModelIndex at = model().index(0, 1);
+    ui().gd_dados->setFocus();
+    ui().gd_dados->setCurrentIndex(at);
+    ui().gd_dados->edit(at);
+    auto* editor = qobject_cast<QLineEdit*>(ui().gd_dados->indexWidget(at));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("travado"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_EQ(probe().query()->State(), dsEdit);
+
+    PaintCounter paints(ui().lblTimer);
+    Seen seen;
+    DuringWait user(wait(), timerMoved(ui(), wait(), paints, seen),
+                    [&] { QTest::keyClick(ui().gd_dados, Qt::Key_Escape); });
+    QTest::mouseClick(ui().DBNavigator1->button(DBNavigator::nbPost), Qt::LeftButton);
+    ASSERT_TRUE(user.done());
+    EXPECT_TRUE(seen.timerChanged);
+    EXPECT_TRUE(cancelledMessage()) << errorsShown().join(QLatin1Char('|')).toStdString();
+    // The record keeps its edit; the Esc went to the server, not to the grid.
+    EXPECT_EQ(probe().query()->State(), dsEdit);
+    onServer(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(onServer(QStringLiteral("select nome from %1 where id = 1").arg(table)), "abc");
+
+    // The transaction is still usable: the edit now posts and commits.
+    dlg().clear();
+    QTest::mouseClick(ui().DBNavigator1->button(DBNavigator::nbPost), Qt::LeftButton);
+    EXPECT_TRUE(errorsShown().isEmpty()) << errorsShown().join(QLatin1Char('|')).toStdString();
+    QTest::mouseClick(padlock(), Qt::LeftButton);
+    EXPECT_EQ(onServer(QStringLiteral("select nome from %1 where id = 1").arg(table)), "travado");
+}
+
+// Closing the window while it waits asks first; Yes cancels the statement
+// and the window stays (it may be closed once the wait is over).
+TEST_F(ResponsiveDb, ClosingDuringAWaitAsksToCancelTheStatement) {
+    connectDirect();
+    dlg().answer(mrYes);
+    bool closed = true;
+    DuringWait user(
+        wait(), [] { return true; }, [&] { closed = main().close(); });
+    EXPECT_FALSE(execute(QStringLiteral("select pg_sleep(30)")));
+    ASSERT_TRUE(user.done());
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(main().isVisible());
+    const auto asked = dlg().askedOf(QStringLiteral("messageDlg"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].text, "Há um comando em execução no servidor.\nDeseja cancelá-lo?");
+    EXPECT_TRUE(cancelledMessage()) << errorsShown().join(QLatin1Char('|')).toStdString();
+}
+
+// The grid's last record on a big result reads all rows with the count shown.
+TEST_F(ResponsiveDb, LastRecordOfABigResultShowsTheRowsReadAndEscStopsIt) {
+    connectDirect();
+    ASSERT_TRUE(execute(QStringLiteral("select g, repeat('x', 50) from "
+                                       "generate_series(1, 3000000) g")));
+    QString progress;
+    DuringWait user(
+        wait(),
+        [&] {
+            auto* label = ui().StatusBar1->findChild<QLabel*>(QStringLiteral("fetchProgress"));
+            if (label && label->isVisible())
+                progress = label->text();
+            return !progress.isEmpty();
+        },
+        [&] { QTest::keyClick(ui().gd_dados, Qt::Key_Escape); });
+    EXPECT_FALSE(runCommand([this] { probe().query()->Last(); })) << "stopped, silently";
+    EXPECT_TRUE(user.done());
+    EXPECT_TRUE(dlg().asked().isEmpty());
+    EXPECT_TRUE(progress.startsWith(QStringLiteral("Lendo registros: "))) << progress.toStdString();
+    EXPECT_LT(probe().query()->fetchedCount(), 3000000) << "Esc stopped the read before its end";
+    // What was read stays, and the rest can still be read.
+    EXPECT_GT(probe().query()->fetchedCount(), 100);
+    EXPECT_TRUE(probe().query()->canFetchMore());
+    EXPECT_TRUE(runCommand([this] { probe().query()->Last(); }));
+    EXPECT_EQ(probe().query()->fetchedCount(), 3000000);
+    EXPECT_EQ(probe().query()->text(2999999, 0), "3000000");
+}
+
+// The same cancel through ODBC (psqlODBC) on the test server.
+TEST_F(ResponsiveDb, OdbcStatementIsCancelledWithEsc) {
+    useAliases(QStringLiteral("[PGODBC]\nDRIVER=ODBC\nODBC DRIVER=PostgreSQL Unicode\n"
+                              "ODBC OPTIONS=Server=%1;Port=%2;Database=%3\n")
+                   .arg(pg.host)
+                   .arg(pg.port)
+                   .arg(pg.database));
+    ui().DBGeral->setAliasName(QStringLiteral("PGODBC"));
+    ui().DBGeral->setParams(
+        {QStringLiteral("USER NAME=") + pg.user, QStringLiteral("PASSWORD=") + pg.password});
+    ui().DBGeral->setConnected(true);
+    PaintCounter paints(ui().lblTimer);
+    Seen seen;
+    DuringWait user(wait(), timerMoved(ui(), wait(), paints, seen),
+                    [&] { QTest::keyClick(main().currentEditor(), Qt::Key_Escape); });
+    EXPECT_FALSE(execute(QStringLiteral("select pg_sleep(30)")));
+    ASSERT_TRUE(user.done());
+    ASSERT_EQ(errorsShown().size(), 1);
+    EXPECT_TRUE(errorsShown()[0].contains(QStringLiteral("cancel"), Qt::CaseInsensitive))
+        << errorsShown()[0].toStdString();
+    dlg().clear();
+    ASSERT_TRUE(execute(QStringLiteral("select 42 as n")));
+    EXPECT_EQ(probe().query()->text(0, 0), "42");
+}
+
+// SQLite: a long recursive query is interrupted.
+class ResponsiveSqlite : public MainWindowFixture {};
+
+TEST_F(ResponsiveSqlite, ALongRecursiveQueryIsInterruptedWithEsc) {
+    const QString path = QDir(exeDir()).filePath(QStringLiteral("longa.db"));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_exec(db, "create table t (x integer)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    useAliases(QStringLiteral("[LONGA]\nDRIVER=SQLITE\nPATH=%1\n").arg(path));
+    startWith({});
+    ui().DBGeral->setAliasName(QStringLiteral("LONGA"));
+    ui().DBGeral->setParams({QStringLiteral("USER NAME=eu")});
+    ui().DBGeral->setConnected(true);
+    PaintCounter paints(ui().lblTimer);
+    Seen seen;
+    DuringWait user(probe().windowWait(), timerMoved(ui(), probe().windowWait(), paints, seen),
+                    [&] { QTest::keyClick(main().currentEditor(), Qt::Key_Escape); });
+    main().currentEditor()->setText(
+        QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 from c "
+                       "where x < 2000000000) select count(*) from c"));
+    EXPECT_FALSE(runCommand([this] { main().btExecClick(); }));
+    ASSERT_TRUE(user.done());
+    EXPECT_TRUE(seen.timerChanged);
+    const auto errors = dlg().askedOf(QStringLiteral("error"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].text.contains(QStringLiteral("interrupted")))
+        << errors[0].text.toStdString();
+    dlg().clear();
+    main().currentEditor()->setText(QStringLiteral("select 7"));
+    ASSERT_TRUE(runCommand([this] { main().btExecClick(); }));
+    EXPECT_EQ(probe().query()->text(0, 0), "7");
+}
