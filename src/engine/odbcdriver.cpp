@@ -1,6 +1,9 @@
 #include "engine/odbcdriver.h"
 
 #include "engine/engineerror.h"
+#include "engine/odbcapi.h"
+#include "engine/odbcconnectstring.h"
+#include "engine/odbcvalues.h"
 #include "engine/valuetext.h"
 
 #include <QDateTime>
@@ -12,12 +15,7 @@
 #include <cstring>
 #include <vector>
 
-// clang-format off
-#include <sql.h>
-#include <sqlext.h>
-#include <sqlucode.h>
-#include <odbcinst.h>
-// clang-format on
+using namespace OdbcValues;
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC wide characters are UTF-16");
 
@@ -78,103 +76,6 @@ QString diagnosticText(SQLSMALLINT type, SQLHANDLE handle) {
     return lines.join(QLatin1Char('\n'));
 }
 
-// A connection string's key=value pairs; braced values lose their braces.
-QList<QPair<QString, QString>> parsePairs(const QString& text) {
-    QList<QPair<QString, QString>> out;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n) {
-        const qsizetype eq = text.indexOf(QLatin1Char('='), i);
-        if (eq < 0)
-            break;
-        const QString key = text.mid(i, eq - i).trimmed();
-        i = eq + 1;
-        while (i < n && text[i] == u' ')
-            ++i;
-        QString value;
-        if (i < n && text[i] == u'{') {
-            ++i;
-            while (i < n) {
-                if (text[i] == u'}') {
-                    if (i + 1 < n && text[i + 1] == u'}') {
-                        value += u'}';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                value += text[i++];
-            }
-            const qsizetype semi = text.indexOf(QLatin1Char(';'), i);
-            i = semi < 0 ? n : semi + 1;
-        } else {
-            const qsizetype semi = text.indexOf(QLatin1Char(';'), i);
-            value = text.mid(i, (semi < 0 ? n : semi) - i).trimmed();
-            i = semi < 0 ? n : semi + 1;
-        }
-        if (!key.isEmpty())
-            out.append({key, value});
-    }
-    return out;
-}
-
-QString pairValue(const QList<QPair<QString, QString>>& pairs, const char* key) {
-    for (const auto& [k, v] : pairs)
-        if (k.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
-            return v;
-    return {};
-}
-
-bool hasKey(const QList<QPair<QString, QString>>& pairs, const char* key) {
-    for (const auto& p : pairs)
-        if (p.first.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
-// A value of a data source as odbc.ini (the file ODBCINI names, or the
-// user's and the system's) holds it.
-QString dsnValue(const QString& dsn, const char* key) {
-    char buffer[1024] = {};
-    const QByteArray section = dsn.toLocal8Bit();
-    SQLGetPrivateProfileString(section.constData(), key, "", buffer, int(sizeof buffer),
-                               "odbc.ini");
-    return QString::fromLocal8Bit(buffer);
-}
-
-// The driver a connection string names, directly or through its DSN.
-QString driverOf(const QList<QPair<QString, QString>>& pairs) {
-    const QString driver = pairValue(pairs, "DRIVER");
-    if (!driver.isEmpty())
-        return driver;
-    const QString dsn = pairValue(pairs, "DSN");
-    return dsn.isEmpty() ? QString() : dsnValue(dsn, "Driver");
-}
-
-bool isSqliteDriver(const QString& driver) {
-    return driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
-}
-
-bool isPsqlOdbc(const QString& driver) {
-    return driver.contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) ||
-           driver.contains(QLatin1String("psqlodbc"), Qt::CaseInsensitive);
-}
-
-// SQLite's ODBC driver creates a missing database file; an alias pointing at
-// a mistyped name must fail instead.
-void requireSqliteFile(const QList<QPair<QString, QString>>& pairs) {
-    QString file = pairValue(pairs, "Database");
-    if (file.isEmpty() && !pairValue(pairs, "DSN").isEmpty())
-        file = dsnValue(pairValue(pairs, "DSN"), "Database");
-    if (file == u":memory:")
-        return;
-    if (file.isEmpty() || !QFileInfo::exists(file))
-        throw EngineError(
-            QStringLiteral("Arquivo de banco de dados não encontrado: %1")
-                .arg(file.isEmpty() ? QStringLiteral("(nenhum arquivo indicado)") : file));
-}
-
 SQLULEN infoNumber(SQLHDBC dbc, SQLUSMALLINT what) {
     SQLUINTEGER v = 0;
     if (!SQL_SUCCEEDED(SQLGetInfoW(dbc, what, &v, sizeof v, nullptr)))
@@ -188,192 +89,6 @@ QString infoText(SQLHDBC dbc, SQLUSMALLINT what) {
     if (!SQL_SUCCEEDED(SQLGetInfoW(dbc, what, buffer, sizeof buffer, &length)))
         return {};
     return fromWide(buffer, std::min<qsizetype>(length / 2, 255));
-}
-
-void appendDigits(QByteArray& out, int value, int width) {
-    char digits[16];
-    int n = 0;
-    unsigned v = unsigned(value < 0 ? -value : value);
-    do {
-        digits[n++] = char('0' + v % 10);
-        v /= 10;
-    } while (v);
-    if (value < 0)
-        out += '-';
-    for (int i = n; i < width; ++i)
-        out += '0';
-    while (n)
-        out += digits[--n];
-}
-
-char* putDigits(char* o, unsigned v, int width) {
-    for (int i = width - 1; i >= 0; --i) {
-        o[i] = char('0' + v % 10);
-        v /= 10;
-    }
-    return o + width;
-}
-
-// Canonical text of a timestamp: the fraction to the microsecond as the
-// server sends it, or to the nanosecond when it has more.
-void stampText(const SQL_TIMESTAMP_STRUCT& t, QByteArray& out) {
-    if (t.year >= 0 && t.year <= 9999 && t.fraction < 1000000000) {
-        // The common case without allocations: one pass over a fixed buffer.
-        out.resize(32);
-        char* o = out.data();
-        o = putDigits(o, unsigned(t.year), 4);
-        *o++ = '-';
-        o = putDigits(o, t.month, 2);
-        *o++ = '-';
-        o = putDigits(o, t.day, 2);
-        *o++ = ' ';
-        o = putDigits(o, t.hour, 2);
-        *o++ = ':';
-        o = putDigits(o, t.minute, 2);
-        *o++ = ':';
-        o = putDigits(o, t.second, 2);
-        if (t.fraction) {
-            const bool micro = t.fraction % 1000 == 0;
-            *o++ = '.';
-            char* f = o;
-            o = putDigits(o, micro ? t.fraction / 1000 : t.fraction, micro ? 6 : 9);
-            while (o > f && o[-1] == '0')
-                --o;
-        }
-        out.resize(o - out.constData());
-        return;
-    }
-    out.clear();
-    appendDigits(out, t.year, 4);
-    out += '-';
-    appendDigits(out, t.month, 2);
-    out += '-';
-    appendDigits(out, t.day, 2);
-    out += ' ';
-    appendDigits(out, t.hour, 2);
-    out += ':';
-    appendDigits(out, t.minute, 2);
-    out += ':';
-    appendDigits(out, t.second, 2);
-    if (t.fraction) {
-        const bool micro = t.fraction % 1000 == 0;
-        QByteArray f;
-        appendDigits(f, int(micro ? t.fraction / 1000 : t.fraction), micro ? 6 : 9);
-        while (f.endsWith('0'))
-            f.chop(1);
-        out += '.';
-        out += f;
-    }
-}
-
-void dateText(const SQL_DATE_STRUCT& d, QByteArray& out) {
-    if (d.year >= 0 && d.year <= 9999) {
-        out.resize(10);
-        char* o = out.data();
-        o = putDigits(o, unsigned(d.year), 4);
-        *o++ = '-';
-        o = putDigits(o, d.month, 2);
-        *o++ = '-';
-        putDigits(o, d.day, 2);
-        return;
-    }
-    out.clear();
-    appendDigits(out, d.year, 4);
-    out += '-';
-    appendDigits(out, d.month, 2);
-    out += '-';
-    appendDigits(out, d.day, 2);
-}
-
-// "yyyy-mm-dd[ hh:mm:ss[.fffffffff]]"; false for anything else (infinity, BC).
-bool parseStamp(const QByteArray& text, SQL_TIMESTAMP_STRUCT& t, bool dateOnly) {
-    static const QRegularExpression re(QStringLiteral(
-        "^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d{1,9}))?)?$"));
-    const auto m = re.match(QString::fromLatin1(text.trimmed()));
-    if (!m.hasMatch() || (dateOnly && m.capturedLength(4) > 0))
-        return false;
-    t = {};
-    t.year = SQLSMALLINT(m.captured(1).toInt());
-    t.month = SQLUSMALLINT(m.captured(2).toInt());
-    t.day = SQLUSMALLINT(m.captured(3).toInt());
-    t.hour = SQLUSMALLINT(m.captured(4).toInt());
-    t.minute = SQLUSMALLINT(m.captured(5).toInt());
-    t.second = SQLUSMALLINT(m.captured(6).toInt());
-    const QString f = m.captured(7);
-    t.fraction = f.isEmpty() ? 0 : (f + QString(9 - f.size(), QLatin1Char('0'))).toUInt();
-    return true;
-}
-
-// psqlODBC gives a timestamp with time zone as the session's wall time
-// without the offset; the offset of that time in the session's zone is put
-// back, as the server writes it ("+00", "-03", "+05:30"). Nothing is added
-// when the zone is unknown or the text is not a plain timestamp.
-void withOffset(QByteArray& text, const QTimeZone& zone) {
-    if (!zone.isValid() || text.size() < 19 || text[4] != '-' || text[10] != ' ')
-        return;
-    const QDate date = QDate::fromString(QString::fromLatin1(text.left(10)), Qt::ISODate);
-    const QTime time = QTime::fromString(QString::fromLatin1(text.mid(11, 8)), Qt::ISODate);
-    if (!date.isValid() || !time.isValid())
-        return;
-    const int offset = QDateTime(date, time, zone).offsetFromUtc();
-    const int a = std::abs(offset);
-    text += offset < 0 ? '-' : '+';
-    appendDigits(text, a / 3600, 2);
-    if (a % 3600) {
-        text += ':';
-        appendDigits(text, a % 3600 / 60, 2);
-        if (a % 60) {
-            text += ':';
-            appendDigits(text, a % 60, 2);
-        }
-    }
-}
-
-// UTF-16 from the driver to the store's UTF-8.
-void utf8FromWide(const SQLWCHAR* p, qsizetype units, QByteArray& out) {
-    out.resize(units * 3);
-    char* o = out.data();
-    for (qsizetype i = 0; i < units; ++i) {
-        unsigned c = p[i];
-        if (c < 0x80) {
-            *o++ = char(c);
-            continue;
-        }
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units && p[i + 1] >= 0xDC00 && p[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (unsigned(p[i + 1]) - 0xDC00);
-            ++i;
-        }
-        if (c < 0x800) {
-            *o++ = char(0xC0 | c >> 6);
-        } else if (c < 0x10000) {
-            *o++ = char(0xE0 | c >> 12);
-            *o++ = char(0x80 | (c >> 6 & 0x3F));
-        } else {
-            *o++ = char(0xF0 | c >> 18);
-            *o++ = char(0x80 | (c >> 12 & 0x3F));
-            *o++ = char(0x80 | (c >> 6 & 0x3F));
-        }
-        *o++ = char(0x80 | (c & 0x3F));
-    }
-    out.resize(o - out.constData());
-}
-
-bool trueText(const char* p, SQLLEN n) {
-    while (n > 0 && (*p == ' ' || *p == '\t')) {
-        ++p;
-        --n;
-    }
-    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\t'))
-        --n;
-    char word[5] = {};
-    if (n <= 0 || n > 4)
-        return false;
-    for (SQLLEN i = 0; i < n; ++i)
-        word[i] = char(p[i] | 0x20);
-    for (const char* yes : {"1", "t", "true", "y", "yes", "s", "sim", "on"})
-        if (std::strcmp(word, yes) == 0)
-            return true;
-    return false;
 }
 
 // A column by the type name the driver reports when the type table knows it
@@ -688,64 +403,6 @@ private:
 
 OdbcConnection::~OdbcConnection() { close(); }
 
-QString OdbcConnection::braced(const QString& v) {
-    static const QRegularExpression special(QStringLiteral("[;{}=\\[\\]]|^\\s|\\s$"));
-    if (!v.contains(special))
-        return v;
-    QString e = v;
-    e.replace(QLatin1Char('}'), QLatin1String("}}"));
-    return QLatin1Char('{') + e + QLatin1Char('}');
-}
-
-QString OdbcConnection::connectionString(const ConnectSettings& s, bool oracle) {
-    QString text;
-    if (!s.key(QStringLiteral("CONNECT STRING")).isEmpty())
-        text = s.key(QStringLiteral("CONNECT STRING"));
-    else if (!s.key(QStringLiteral("DSN")).isEmpty())
-        text = QStringLiteral("DSN=") + braced(s.key(QStringLiteral("DSN")));
-    else
-        text = QStringLiteral("DRIVER=") + braced(s.key(QStringLiteral("ODBC DRIVER")));
-    if (oracle) {
-        const QString server =
-            s.serverName.isEmpty() ? s.key(QStringLiteral("SERVER")) : s.serverName;
-        QString key = s.key(QStringLiteral("ODBC SERVER KEY"));
-        if (key.isEmpty())
-            key = QStringLiteral("DBQ");
-        if (!server.isEmpty())
-            text += QLatin1Char(';') + key + QLatin1Char('=') + braced(server);
-    }
-    const QString options = s.key(QStringLiteral("ODBC OPTIONS"));
-    if (!options.isEmpty())
-        text += QLatin1Char(';') + options;
-    const auto pairs = parsePairs(text);
-    // SQLite's ODBC driver reports INTEGER columns as 32-bit unless asked,
-    // and creates a missing database file unless told not to.
-    if (isSqliteDriver(driverOf(pairs))) {
-        if (!hasKey(pairs, "BigInt"))
-            text += QStringLiteral(";BigInt=1");
-        if (!hasKey(pairs, "NoCreat"))
-            text += QStringLiteral(";NoCreat=1");
-    }
-    // psqlODBC reads a whole result into its memory before the first row
-    // unless it fetches through a server cursor, block by block.
-    if (isPsqlOdbc(driverOf(pairs)) && !hasKey(pairs, "UseDeclareFetch")) {
-        text += QStringLiteral(";UseDeclareFetch=1");
-        if (!hasKey(pairs, "Fetch"))
-            text += QStringLiteral(";Fetch=2000");
-    }
-    // psqlODBC's communication log, which a DSN or the driver's registration
-    // may switch on, writes every statement, and after a failed connect the
-    // password, into a file under /tmp; it is off unless the alias asks for
-    // it. Other drivers ignore keys they do not know.
-    if (!hasKey(pairs, "CommLog") && !hasKey(pairs, "Debug"))
-        text += QStringLiteral(";CommLog=0;Debug=0");
-    if (!s.userName.isEmpty())
-        text += QStringLiteral(";UID=") + braced(s.userName);
-    if (!s.password.isEmpty())
-        text += QStringLiteral(";PWD=") + braced(s.password);
-    return text;
-}
-
 void OdbcConnection::open(const ConnectSettings& s) {
     close();
     m_oracle = s.driverName.compare(QLatin1String("ORACLE"), Qt::CaseInsensitive) == 0;
@@ -753,10 +410,10 @@ void OdbcConnection::open(const ConnectSettings& s) {
         s.key(QStringLiteral("DSN")).isEmpty() && s.key(QStringLiteral("ODBC DRIVER")).isEmpty())
         throw EngineError(QStringLiteral("Alias %1 names no ODBC driver, DSN or connection string.")
                               .arg(s.aliasName));
-    const QString text = connectionString(s, m_oracle);
-    const auto pairs = parsePairs(text);
-    if (isSqliteDriver(driverOf(pairs)))
-        requireSqliteFile(pairs);
+    const QString text = OdbcConnectString::build(s, m_oracle);
+    const auto pairs = OdbcConnectString::parsePairs(text);
+    if (OdbcConnectString::isSqliteDriver(OdbcConnectString::driverOf(pairs)))
+        OdbcConnectString::requireSqliteFile(pairs);
 
     SQLHDBC dbc = SQL_NULL_HDBC;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &dbc)))

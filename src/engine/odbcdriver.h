@@ -37,13 +37,6 @@ public:
 
     void cancel() override;
 
-    // The connection string for an alias: the source (ODBC DRIVER with ODBC
-    // OPTIONS, DSN or CONNECT STRING), the Oracle server, the driver log
-    // switched off, and the login's UID and PWD braced.
-    static QString connectionString(const ConnectSettings& s, bool oracle);
-    // A connection string's value in braces when it needs them (} doubled).
-    static QString braced(const QString& value);
-
     // Handles for the cursor; opaque outside the driver.
     void* handle() const { return m_dbc; }
 

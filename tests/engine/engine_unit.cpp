@@ -5,6 +5,7 @@
 #include "engine/engineerror.h"
 #include "engine/fieldtype.h"
 #include "engine/liveselect.h"
+#include "engine/odbcconnectstring.h"
 #include "engine/odbcdriver.h"
 #include "engine/rowstore.h"
 #include "engine/session.h"
@@ -134,7 +135,7 @@ TEST(OdbcConnectionString, EveryOdbcConnectionSwitchesTheDriverLogOffUnlessTheAl
                 qMakePair(QStringLiteral("ODBC OPTIONS"), QString::fromUtf8(c.options)));
         s.userName = "ana";
         s.password = "a;b}c";
-        EXPECT_EQ(OdbcConnection::connectionString(s, false), c.string) << c.value;
+        EXPECT_EQ(OdbcConnectString::build(s, false), c.string) << c.value;
     }
     // Oracle: the login's server under the alias's key, DBQ by default.
     ConnectSettings ora;
@@ -142,11 +143,11 @@ TEST(OdbcConnectionString, EveryOdbcConnectionSwitchesTheDriverLogOffUnlessTheAl
     ora.aliasKeys = {{"ODBC DRIVER", "Oracle 19 ODBC driver"}};
     ora.serverName = "ZELMAR";
     ora.userName = "ana";
-    EXPECT_EQ(OdbcConnection::connectionString(ora, true),
+    EXPECT_EQ(OdbcConnectString::build(ora, true),
               "DRIVER=Oracle 19 ODBC driver;DBQ=ZELMAR;CommLog=0;Debug=0;UID=ana");
     ora.aliasKeys.append(qMakePair(QStringLiteral("ODBC SERVER KEY"), QStringLiteral("Database")));
     ora.serverName = "a b;c";
-    EXPECT_EQ(OdbcConnection::connectionString(ora, true),
+    EXPECT_EQ(OdbcConnectString::build(ora, true),
               "DRIVER=Oracle 19 ODBC driver;Database={a b;c};CommLog=0;Debug=0;UID=ana");
 }
 
