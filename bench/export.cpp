@@ -13,6 +13,7 @@
 #include "engine/session.h"
 #include "results/resultgrid.h"
 #include "results/twwexportoptions.h"
+#include "testserver.h"
 #include "widgets/dbnavigator.h"
 
 #include <QApplication>
@@ -28,31 +29,6 @@
 #include <functional>
 
 namespace {
-
-long residentKb() {
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    return f.readAll().split(' ').value(1).toLong() * 4;
-}
-
-double psqlCopy(const QProcessEnvironment& env, const QString& sql, const QString& file) {
-    QProcess p;
-    QProcessEnvironment e = env;
-    e.insert(QStringLiteral("PGPASSWORD"), env.value(QStringLiteral("VANTELO_PG_PASSWORD")));
-    p.setProcessEnvironment(e);
-    QElapsedTimer t;
-    t.start();
-    p.start(QStringLiteral("psql"),
-            {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"),
-             env.value(QStringLiteral("VANTELO_PG_HOST")), QStringLiteral("-p"),
-             env.value(QStringLiteral("VANTELO_PG_PORT")), QStringLiteral("-U"),
-             env.value(QStringLiteral("VANTELO_PG_USER")), QStringLiteral("-d"),
-             env.value(QStringLiteral("VANTELO_PG_DATABASE")), QStringLiteral("-c"),
-             QStringLiteral("\\copy (%1) to '%2' csv header").arg(sql, file)});
-    p.waitForFinished(-1);
-    return double(t.nsecsElapsed()) / 1e9;
-}
 
 struct Figure {
     double seconds;
@@ -73,11 +49,9 @@ Figure measure(const QString& file, const std::function<void()>& run) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const auto env = QProcessEnvironment::systemEnvironment();
-    if (env.value(QStringLiteral("VANTELO_PG_HOST")).isEmpty()) {
-        std::fprintf(stderr, "Set VANTELO_PG_* (eval \"$(scripts/start-postgres DIR)\").\n");
+    const TestServer server;
+    if (!server.present())
         return 2;
-    }
     const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 300000;
     const QString sql =
         QStringLiteral("select g as id, 'customer name ' || g as name, (g * 1.25)::numeric(12,2) "
@@ -86,16 +60,11 @@ int main(int argc, char** argv) {
                        "from generate_series(1, %1) g")
             .arg(rows);
 
-    Session session(
-        AliasStore::parse(QStringLiteral("[PG]\nDRIVER=PostgreSQL\nHOST=%1\nPORT=%2\nDATABASE=%3\n")
-                              .arg(env.value(QStringLiteral("VANTELO_PG_HOST")),
-                                   env.value(QStringLiteral("VANTELO_PG_PORT")),
-                                   env.value(QStringLiteral("VANTELO_PG_DATABASE")))));
+    Session session(AliasStore::parse(server.pgAlias()));
     Database db;
     db.setSession(&session);
     db.setAliasName(QStringLiteral("PG"));
-    db.Params() << QStringLiteral("USER NAME=") + env.value(QStringLiteral("VANTELO_PG_USER"))
-                << QStringLiteral("PASSWORD=") + env.value(QStringLiteral("VANTELO_PG_PASSWORD"));
+    server.login(db);
     QTemporaryDir dir;
     try {
         db.Open();
@@ -110,7 +79,8 @@ int main(int argc, char** argv) {
         view.resize(800, 600);
         std::printf("rows: %d, result held in memory: %ld KiB\n", count, residentKb());
 
-        const double copy = psqlCopy(env, sql, dir.filePath(QStringLiteral("copy.csv")));
+        const double copy = server.psql(QStringLiteral("\\copy (%1) to '%2' csv header")
+                                            .arg(sql, dir.filePath(QStringLiteral("copy.csv"))));
         std::printf("%-28s %8.3f s %12lld bytes\n", "psql \\copy to csv", copy,
                     QFileInfo(dir.filePath(QStringLiteral("copy.csv"))).size());
 

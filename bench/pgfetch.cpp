@@ -5,6 +5,7 @@
 #include "engine/engineerror.h"
 #include "engine/query.h"
 #include "engine/session.h"
+#include "testserver.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,43 +15,11 @@
 
 #include <cstdio>
 
-namespace {
-
-long residentKb() {
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    return f.readAll().split(' ').value(1).toLong() * 4;
-}
-
-double runPsql(const QProcessEnvironment& env, const QString& sql, bool copy) {
-    QProcess p;
-    QProcessEnvironment e = env;
-    e.insert(QStringLiteral("PGPASSWORD"), env.value(QStringLiteral("VANTELO_PG_PASSWORD")));
-    p.setProcessEnvironment(e);
-    p.setStandardOutputFile(QProcess::nullDevice());
-    const QString command = copy ? QStringLiteral("\\copy (%1) to /dev/null").arg(sql) : sql;
-    QElapsedTimer t;
-    t.start();
-    p.start(QStringLiteral("psql"),
-            {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"),
-             env.value(QStringLiteral("VANTELO_PG_HOST")), QStringLiteral("-p"),
-             env.value(QStringLiteral("VANTELO_PG_PORT")), QStringLiteral("-U"),
-             env.value(QStringLiteral("VANTELO_PG_USER")), QStringLiteral("-d"),
-             env.value(QStringLiteral("VANTELO_PG_DATABASE")), QStringLiteral("-c"), command});
-    p.waitForFinished(-1);
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const auto env = QProcessEnvironment::systemEnvironment();
-    if (env.value(QStringLiteral("VANTELO_PG_HOST")).isEmpty()) {
-        std::fprintf(stderr, "Set VANTELO_PG_* (eval \"$(scripts/start-postgres DIR)\").\n");
+    const TestServer server;
+    if (!server.present())
         return 2;
-    }
     const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
     const QString sql =
         QStringLiteral("select g as id, 'customer name ' || g as name, (g * 1.25)::numeric(12,2) "
@@ -58,16 +27,11 @@ int main(int argc, char** argv) {
                        "from generate_series(1, %1) g")
             .arg(rows);
 
-    Session session(
-        AliasStore::parse(QStringLiteral("[PG]\nDRIVER=PostgreSQL\nHOST=%1\nPORT=%2\nDATABASE=%3\n")
-                              .arg(env.value(QStringLiteral("VANTELO_PG_HOST")),
-                                   env.value(QStringLiteral("VANTELO_PG_PORT")),
-                                   env.value(QStringLiteral("VANTELO_PG_DATABASE")))));
+    Session session(AliasStore::parse(server.pgAlias()));
     Database db;
     db.setSession(&session);
     db.setAliasName(QStringLiteral("PG"));
-    db.Params() << QStringLiteral("USER NAME=") + env.value(QStringLiteral("VANTELO_PG_USER"))
-                << QStringLiteral("PASSWORD=") + env.value(QStringLiteral("VANTELO_PG_PASSWORD"));
+    server.login(db);
     try {
         db.Open();
         Query q;
@@ -81,8 +45,8 @@ int main(int argc, char** argv) {
         const int count = q.RecordCount();
         const double all = double(t.nsecsElapsed()) / 1e9;
         const long grown = residentKb() - before;
-        const double psqlText = runPsql(env, sql, false);
-        const double psqlCopy = runPsql(env, sql, true);
+        const double psqlText = server.psql(sql);
+        const double psqlCopy = server.psql(QStringLiteral("\\copy (%1) to /dev/null").arg(sql));
         std::printf("rows: %d\n", count);
         std::printf("engine: first rows after %.3f s, all rows after %.3f s, memory +%ld KiB "
                     "(%.1f bytes/row)\n",

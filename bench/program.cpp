@@ -14,6 +14,7 @@
 #include "engine/session.h"
 #include "platform/gui/designfonts.h"
 #include "results/resultgrid.h"
+#include "testserver.h"
 #include "widgets/dbnavigator.h"
 
 #include <QApplication>
@@ -27,23 +28,18 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     installFontTwins();
-    const auto env = QProcessEnvironment::systemEnvironment();
-    if (argc != 3 || env.value(QStringLiteral("VANTELO_PG_HOST")).isEmpty()) {
+    const TestServer server;
+    if (argc != 3 || server.value("HOST").isEmpty()) {
         std::fprintf(stderr, "Usage: bench_program fetch|open|live SQL, with VANTELO_PG_* set.\n");
         return 2;
     }
     const QString mode = QString::fromLocal8Bit(argv[1]);
     const QString sql = QString::fromLocal8Bit(argv[2]);
-    Session session(
-        AliasStore::parse(QStringLiteral("[PG]\nDRIVER=PostgreSQL\nHOST=%1\nPORT=%2\nDATABASE=%3\n")
-                              .arg(env.value(QStringLiteral("VANTELO_PG_HOST")),
-                                   env.value(QStringLiteral("VANTELO_PG_PORT")),
-                                   env.value(QStringLiteral("VANTELO_PG_DATABASE")))));
+    Session session(AliasStore::parse(server.pgAlias()));
     Database db;
     db.setSession(&session);
     db.setAliasName(QStringLiteral("PG"));
-    db.Params() << QStringLiteral("USER NAME=") + env.value(QStringLiteral("VANTELO_PG_USER"))
-                << QStringLiteral("PASSWORD=") + env.value(QStringLiteral("VANTELO_PG_PASSWORD"));
+    server.login(db);
     try {
         db.Open();
         QWidget window;
