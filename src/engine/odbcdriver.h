@@ -46,6 +46,8 @@ private:
     void freeStatement(void* stmt);
     // Marks the statement whose calls cancel() may stop (null: none).
     void setRunning(void* stmt);
+    // The handle's diagnostics (or fallback), without the password.
+    QString errorText(short handleType, void* handle, const QString& fallback) const;
     [[noreturn]] void fail(short handleType, void* handle, const QString& fallback) const;
     void check(short rc, short handleType, void* handle) const;
     void setAutocommit(bool on);

@@ -153,6 +153,10 @@ void withOffset(QByteArray& text, const QTimeZone& zone) {
 }
 
 // UTF-16 from the driver to the store's UTF-8.
+QString fromWide(const SQLWCHAR* p, qsizetype chars) {
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(p), chars);
+}
+
 void utf8FromWide(const SQLWCHAR* p, qsizetype units, QByteArray& out) {
     out.resize(units * 3);
     char* o = out.data();

@@ -3,6 +3,7 @@
 #include "engine/odbcapi.h"
 
 #include <QByteArray>
+#include <QString>
 
 class QTimeZone;
 
@@ -18,6 +19,7 @@ bool parseStamp(const QByteArray& text, SQL_TIMESTAMP_STRUCT& t, bool dateOnly);
 // Puts back the session zone's offset that psqlODBC leaves off a timestamp
 // with time zone.
 void withOffset(QByteArray& text, const QTimeZone& zone);
+QString fromWide(const SQLWCHAR* p, qsizetype chars);
 // UTF-16 from the driver to the store's UTF-8.
 void utf8FromWide(const SQLWCHAR* p, qsizetype units, QByteArray& out);
 // A boolean's text as drivers write it (1, t, true, yes, sim, on...).
