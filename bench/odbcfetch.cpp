@@ -1,9 +1,13 @@
 // Fetching a big PostgreSQL table through the engine's ODBC driver (psqlODBC)
 // against its libpq driver, each in a process of its own so that memory is
-// measured apart. Reads the server from VANTELO_PG_* (as
-// scripts/start-postgres prints them). Usage: bench_odbcfetch [rows]
+// measured apart. A third run reads the same rows with nothing but the ODBC
+// API and the engine's bindings, for the driver's own share of the time.
+// Reads the server from VANTELO_PG_* (as scripts/start-postgres prints
+// them). Usage: bench_odbcfetch [rows]
 #include "engine/database.h"
 #include "engine/engineerror.h"
+#include "engine/odbcapi.h"
+#include "engine/odbcconnectstring.h"
 #include "engine/query.h"
 #include "engine/session.h"
 
@@ -14,7 +18,9 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -62,6 +68,78 @@ int measure(Session& session, const QString& alias, const QProcessEnvironment& e
     return 0;
 }
 
+SQLCHAR* sqlText(const QByteArray& text) {
+    return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.constData()));
+}
+
+// The same query read with the ODBC API alone: the connection text the
+// engine builds, the C types and widths it binds for these six columns and
+// its rows per block, and no conversion or storing of the values.
+int measureDriverAlone(const QProcessEnvironment& env, const QString& host, const QString& port,
+                       const QString& database) {
+    ConnectSettings s;
+    s.aliasName = QStringLiteral("ODBC");
+    s.driverName = QStringLiteral("ODBC");
+    s.aliasKeys = {{QStringLiteral("ODBC DRIVER"), QStringLiteral("PostgreSQL Unicode")},
+                   {QStringLiteral("ODBC OPTIONS"),
+                    QStringLiteral("Server=%1;Port=%2;Database=%3").arg(host, port, database)}};
+    s.userName = env.value(QStringLiteral("VANTELO_PG_USER"));
+    s.password = env.value(QStringLiteral("VANTELO_PG_PASSWORD"));
+    const QString text = OdbcConnectString::build(s, false);
+    SQLHENV henv = SQL_NULL_HENV;
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &henv);
+    SQLSetEnvAttr(henv, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    SQLAllocHandle(SQL_HANDLE_DBC, henv, &dbc);
+    const QByteArray connect = text.toUtf8();
+    if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, sqlText(connect), SQL_NTS,
+                                        nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT))) {
+        std::fprintf(stderr, "driver alone: no connection\n");
+        return 1;
+    }
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
+    QElapsedTimer t;
+    t.start();
+    const QByteArray sql = QByteArray("select * from ") + tableName;
+    if (!SQL_SUCCEEDED(SQLExecDirect(stmt, sqlText(sql), SQL_NTS)))
+        return 1;
+    // id, name, amount, at, day, active as the engine binds them.
+    const SQLSMALLINT types[6] = {SQL_C_CHAR, SQL_C_WCHAR, SQL_C_CHAR, SQL_C_TYPE_TIMESTAMP,
+                                  SQL_C_TYPE_DATE, SQL_C_CHAR};
+    const SQLLEN widths[6] = {64, 2049 * 2, 64, sizeof(SQL_TIMESTAMP_STRUCT),
+                              sizeof(SQL_DATE_STRUCT), 16};
+    SQLLEN rowWidth = 0;
+    for (SQLLEN w : widths)
+        rowWidth += w + SQLLEN(sizeof(SQLLEN));
+    const SQLULEN rows = SQLULEN(std::clamp<SQLLEN>((1 << 20) / rowWidth, 1, 1000));
+    SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(rows), 0);
+    SQLULEN fetched = 0;
+    SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+    std::vector<std::vector<char>> buffers(6);
+    std::vector<std::vector<SQLLEN>> indicators(6);
+    for (int c = 0; c < 6; ++c) {
+        buffers[size_t(c)].resize(size_t(widths[c]) * rows);
+        indicators[size_t(c)].resize(rows);
+        SQLBindCol(stmt, SQLUSMALLINT(c + 1), types[c], buffers[size_t(c)].data(), widths[c],
+                   indicators[size_t(c)].data());
+    }
+    long count = 0;
+    double first = 0;
+    while (SQL_SUCCEEDED(SQLFetch(stmt))) {
+        if (count == 0)
+            first = double(t.nsecsElapsed()) / 1e9;
+        count += long(fetched);
+    }
+    const double all = double(t.nsecsElapsed()) / 1e9;
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    SQLFreeHandle(SQL_HANDLE_ENV, henv);
+    std::printf("driver rows=%ld first=%.3f all=%.3f peak_kib=0 kept_kib=0\n", count, first, all);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -82,7 +160,8 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     try {
         if (args.size() > 2 && args[1] == u"--run")
-            return measure(session, args[2], env);
+            return args[2] == u"driver" ? measureDriverAlone(env, host, port, database)
+                                        : measure(session, args[2], env);
 
         const int rows = args.size() > 1 ? args[1].toInt() : 1000000;
         {
@@ -110,9 +189,10 @@ int main(int argc, char** argv) {
             double first = 0, all = 0;
             long peak = 0, kept = 0;
             int rows = 0;
-        } runs[2];
-        const QString aliases[2] = {QStringLiteral("PG"), QStringLiteral("ODBC")};
-        for (int i = 0; i < 2; ++i) {
+        } runs[3];
+        const QString aliases[3] = {QStringLiteral("PG"), QStringLiteral("ODBC"),
+                                    QStringLiteral("driver")};
+        for (int i = 0; i < 3; ++i) {
             QProcess p;
             p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             p.start(app.applicationFilePath(), {QStringLiteral("--run"), aliases[i]});
@@ -135,9 +215,12 @@ int main(int argc, char** argv) {
                         runs[i].kept);
         std::printf("ODBC / libpq: time %.2fx, peak memory %.2fx\n", runs[1].all / runs[0].all,
                     double(runs[1].peak) / double(runs[0].peak));
+        std::printf("psqlODBC alone (ODBC API, no engine): first rows %.3f s, all rows %.3f s, "
+                    "%.2fx the libpq path\n",
+                    runs[2].first, runs[2].all, runs[2].all / runs[0].all);
         auto db = openAlias(session, QStringLiteral("PG"), env);
         db->connection().execute(QStringLiteral("drop table %1").arg(QLatin1String(tableName)));
-        return runs[1].rows == runs[0].rows ? 0 : 1;
+        return runs[1].rows == runs[0].rows && runs[2].rows == runs[0].rows ? 0 : 1;
     } catch (const EngineError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
