@@ -35,6 +35,9 @@ void MainWindowFixture::startWith(const QStringList& arguments) {
     m_main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_main.get()));
     QApplication::setActiveWindow(m_main.get());
+    // Keys and focus go to the active window only; on a loaded machine the
+    // activation can arrive after the first events are pumped.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
     pump();
 }
 
