@@ -74,10 +74,7 @@ void AsciiWriter::define(const QList<TableField>& fields) {
     }
 }
 
-bool AsciiWriter::wantsScan() const {
-    return std::any_of(m_columns.begin(), m_columns.end(),
-                       [](const Column& c) { return c.sizeFromData; });
-}
+bool AsciiWriter::wantsScan() const { return anySizedFromData(m_columns); }
 
 void AsciiWriter::scan(const Query& source) {
     for (int i = 0; i < m_columns.size(); ++i) {
@@ -89,12 +86,7 @@ void AsciiWriter::scan(const Query& source) {
             continue;
         }
         const QByteArray value = TableValues::canonical(source, i);
-        const auto d = TableValues::digits(c.field.type, value);
-        if (!d)
-            fieldError(c.field, QStringLiteral("the value %1 is not a number a table can hold.")
-                                    .arg(QString::fromUtf8(value)));
-        c.intDigits = std::max(c.intDigits, int(d->integer.size()));
-        c.fracDigits = std::max(c.fracDigits, int(d->fraction.size()));
+        widenDigits(c.field, value, c.intDigits, c.fracDigits);
     }
 }
 

@@ -139,10 +139,7 @@ void DbfWriter::define(const QList<TableField>& fields) {
     }
 }
 
-bool DbfWriter::wantsScan() const {
-    return std::any_of(m_columns.begin(), m_columns.end(),
-                       [](const Column& c) { return c.sizeFromData; });
-}
+bool DbfWriter::wantsScan() const { return anySizedFromData(m_columns); }
 
 void DbfWriter::scan(const Query& source) {
     for (int i = 0; i < m_columns.size(); ++i) {
@@ -154,12 +151,7 @@ void DbfWriter::scan(const Query& source) {
             c.textLength = std::max(c.textLength, int(TableValues::text(source, i).size()));
             continue;
         }
-        const auto d = TableValues::digits(c.field.type, value);
-        if (!d)
-            fieldError(c.field, QStringLiteral("the value %1 is not a number a table can hold.")
-                                    .arg(QString::fromUtf8(value)));
-        c.intDigits = std::max(c.intDigits, int(d->integer.size()));
-        c.fracDigits = std::max(c.fracDigits, int(d->fraction.size()));
+        widenDigits(c.field, value, c.intDigits, c.fracDigits);
     }
 }
 

@@ -309,10 +309,7 @@ void ParadoxWriter::define(const QList<TableField>& fields) {
     }
 }
 
-bool ParadoxWriter::wantsScan() const {
-    return std::any_of(m_columns.begin(), m_columns.end(),
-                       [](const Column& c) { return c.sizeFromData; });
-}
+bool ParadoxWriter::wantsScan() const { return anySizedFromData(m_columns); }
 
 void ParadoxWriter::scan(const Query& source) {
     for (int i = 0; i < m_columns.size(); ++i) {
@@ -320,12 +317,7 @@ void ParadoxWriter::scan(const Query& source) {
         if (!c.sizeFromData || TableValues::isNull(source, i))
             continue;
         const QByteArray value = TableValues::canonical(source, i);
-        const auto d = TableValues::digits(c.field.type, value);
-        if (!d)
-            fieldError(c.field, QStringLiteral("the value %1 is not a number a table can hold.")
-                                    .arg(QString::fromUtf8(value)));
-        c.intDigits = std::max(c.intDigits, int(d->integer.size()));
-        c.fracDigits = std::max(c.fracDigits, int(d->fraction.size()));
+        widenDigits(c.field, value, c.intDigits, c.fracDigits);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/dbfwriter.h"
 #include "engine/engineerror.h"
 #include "engine/paradoxwriter.h"
+#include "engine/tablevalues.h"
 
 std::unique_ptr<TableWriter> makeTableWriter(TTableType type, const QString& path) {
     switch (type) {
@@ -14,4 +15,14 @@ std::unique_ptr<TableWriter> makeTableWriter(TTableType type, const QString& pat
     case ttDefault: break;
     }
     throw EngineError(QStringLiteral("No table type chosen for %1.").arg(path));
+}
+
+void widenDigits(const TableField& field, const QByteArray& value, int& intDigits,
+                 int& fracDigits) {
+    const auto d = TableValues::digits(field.type, value);
+    if (!d)
+        fieldError(field, QStringLiteral("the value %1 is not a number a table can hold.")
+                              .arg(QString::fromUtf8(value)));
+    intDigits = std::max(intDigits, int(d->integer.size()));
+    fracDigits = std::max(fracDigits, int(d->fraction.size()));
 }

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <memory>
 
 class Query;
@@ -43,3 +44,14 @@ std::unique_ptr<TableWriter> makeTableWriter(TTableType type, const QString& pat
 
 // Errors about one field name it, the same way for every writer.
 [[noreturn]] void fieldError(const TableField& field, const QString& reason);
+
+// Whether any column of a writer takes its size from the data.
+template <class Columns> bool anySizedFromData(const Columns& columns) {
+    return std::any_of(columns.begin(), columns.end(),
+                       [](const auto& c) { return c.sizeFromData; });
+}
+
+// Widens a numeric column sized from the data to hold a value (in the
+// engine's canonical text); a value that is no number is the field's error.
+void widenDigits(const TableField& field, const QByteArray& value, int& intDigits,
+                 int& fracDigits);
