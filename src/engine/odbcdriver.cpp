@@ -264,19 +264,27 @@ void OdbcConnection::rollback() {
     check(rc, SQL_HANDLE_DBC, m_dbc);
 }
 
-std::unique_ptr<Cursor> OdbcConnection::openCursor(const QString& sql) {
+// Runs a statement on a new handle; on failure the handle is freed and the
+// driver's message raised.
+void* OdbcConnection::executeDirect(const QString& sql, short& rc) {
     drainOthers();
     SQLHSTMT stmt = newStatement();
     QString text = sql;
     setRunning(stmt);
-    const SQLRETURN rc = SQLExecDirectW(stmt, wide(text), SQL_NTS);
+    rc = SQLExecDirectW(stmt, wide(text), SQL_NTS);
     setRunning(nullptr);
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
-        const QString message = diagnosticText(SQL_HANDLE_STMT, stmt);
+        const QString message =
+            errorText(SQL_HANDLE_STMT, stmt, QStringLiteral("The statement failed."));
         freeStatement(stmt);
-        throw EngineError(withoutSecret(
-            message.isEmpty() ? QStringLiteral("The statement failed.") : message, m_password));
+        throw EngineError(message);
     }
+    return stmt;
+}
+
+std::unique_ptr<Cursor> OdbcConnection::openCursor(const QString& sql) {
+    SQLRETURN rc = SQL_SUCCESS;
+    SQLHSTMT stmt = executeDirect(sql, rc);
     SQLSMALLINT columns = 0;
     SQLNumResultCols(stmt, &columns);
     if (columns <= 0) {
@@ -287,18 +295,8 @@ std::unique_ptr<Cursor> OdbcConnection::openCursor(const QString& sql) {
 }
 
 qint64 OdbcConnection::execute(const QString& sql) {
-    drainOthers();
-    SQLHSTMT stmt = newStatement();
-    QString text = sql;
-    setRunning(stmt);
-    const SQLRETURN rc = SQLExecDirectW(stmt, wide(text), SQL_NTS);
-    setRunning(nullptr);
-    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
-        const QString message = diagnosticText(SQL_HANDLE_STMT, stmt);
-        freeStatement(stmt);
-        throw EngineError(withoutSecret(
-            message.isEmpty() ? QStringLiteral("The statement failed.") : message, m_password));
-    }
+    SQLRETURN rc = SQL_SUCCESS;
+    SQLHSTMT stmt = executeDirect(sql, rc);
     SQLLEN rows = -1;
     if (rc == SQL_NO_DATA)
         rows = 0;

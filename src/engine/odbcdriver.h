@@ -43,6 +43,7 @@ public:
 private:
     friend class OdbcCursor;
     void* newStatement();
+    void* executeDirect(const QString& sql, short& rc);
     void freeStatement(void* stmt);
     // Marks the statement whose calls cancel() may stop (null: none).
     void setRunning(void* stmt);
