@@ -92,8 +92,8 @@ int measureDriverAlone(const QProcessEnvironment& env, const QString& host, cons
     SQLHDBC dbc = SQL_NULL_HDBC;
     SQLAllocHandle(SQL_HANDLE_DBC, henv, &dbc);
     const QByteArray connect = text.toUtf8();
-    if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, sqlText(connect), SQL_NTS,
-                                        nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT))) {
+    if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, sqlText(connect), SQL_NTS, nullptr, 0,
+                                        nullptr, SQL_DRIVER_NOPROMPT))) {
         std::fprintf(stderr, "driver alone: no connection\n");
         return 1;
     }
@@ -105,10 +105,10 @@ int measureDriverAlone(const QProcessEnvironment& env, const QString& host, cons
     if (!SQL_SUCCEEDED(SQLExecDirect(stmt, sqlText(sql), SQL_NTS)))
         return 1;
     // id, name, amount, at, day, active as the engine binds them.
-    const SQLSMALLINT types[6] = {SQL_C_CHAR, SQL_C_WCHAR, SQL_C_CHAR, SQL_C_TYPE_TIMESTAMP,
-                                  SQL_C_TYPE_DATE, SQL_C_CHAR};
-    const SQLLEN widths[6] = {64, 2049 * 2, 64, sizeof(SQL_TIMESTAMP_STRUCT),
-                              sizeof(SQL_DATE_STRUCT), 16};
+    const SQLSMALLINT types[6] = {SQL_C_CHAR,           SQL_C_WCHAR,     SQL_C_CHAR,
+                                  SQL_C_TYPE_TIMESTAMP, SQL_C_TYPE_DATE, SQL_C_CHAR};
+    const SQLLEN widths[6] = {
+        64, 2049 * 2, 64, sizeof(SQL_TIMESTAMP_STRUCT), sizeof(SQL_DATE_STRUCT), 16};
     SQLLEN rowWidth = 0;
     for (SQLLEN w : widths)
         rowWidth += w + SQLLEN(sizeof(SQLLEN));

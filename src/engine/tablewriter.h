@@ -53,5 +53,4 @@ template <class Columns> bool anySizedFromData(const Columns& columns) {
 
 // Widens a numeric column sized from the data to hold a value (in the
 // engine's canonical text); a value that is no number is the field's error.
-void widenDigits(const TableField& field, const QByteArray& value, int& intDigits,
-                 int& fracDigits);
+void widenDigits(const TableField& field, const QByteArray& value, int& intDigits, int& fracDigits);
