@@ -10,12 +10,11 @@
 #include "engine/odbcconnectstring.h"
 #include "engine/query.h"
 #include "engine/session.h"
+#include "testserver.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -24,48 +23,41 @@
 
 namespace {
 
-// Resident and peak resident memory of this process, in KiB.
-long statusKb(const char* field) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
 const char* tableName = "vantelo_bench_big";
 
 std::unique_ptr<Database> openAlias(Session& session, const QString& alias,
-                                    const QProcessEnvironment& env) {
+                                    const TestServer& server) {
     auto db = std::make_unique<Database>();
     db->setSession(&session);
     db->setAliasName(alias);
-    db->Params() << QStringLiteral("USER NAME=") + env.value(QStringLiteral("VANTELO_PG_USER"))
-                 << QStringLiteral("PASSWORD=") + env.value(QStringLiteral("VANTELO_PG_PASSWORD"));
+    server.login(*db);
     db->Open();
     return db;
 }
 
 // One run: opens `select * from big` on the alias and reads every row.
-int measure(Session& session, const QString& alias, const QProcessEnvironment& env) {
-    auto db = openAlias(session, alias, env);
+int measure(Session& session, const QString& alias, const TestServer& server) {
+    auto db = openAlias(session, alias, server);
     Query q;
     q.setDatabase(db.get());
     q.setSQL(QStringLiteral("select * from %1").arg(QLatin1String(tableName)));
-    const long before = statusKb("VmRSS:");
+    const long before = residentKb();
     QElapsedTimer t;
     t.start();
     q.Open();
     const double first = double(t.nsecsElapsed()) / 1e9;
     const int count = q.RecordCount();
     const double all = double(t.nsecsElapsed()) / 1e9;
-    const long peak = statusKb("VmHWM:") - before;
-    const long kept = statusKb("VmRSS:") - before;
+    const long peak = peakResidentKb() - before;
+    const long kept = residentKb() - before;
     std::printf("%s rows=%d first=%.3f all=%.3f peak_kib=%ld kept_kib=%ld\n", qPrintable(alias),
                 count, first, all, peak, kept);
     return 0;
+}
+
+QString odbcOptions(const TestServer& server) {
+    return QStringLiteral("Server=%1;Port=%2;Database=%3")
+        .arg(server.value("HOST"), server.value("PORT"), server.value("DATABASE"));
 }
 
 SQLCHAR* sqlText(const QByteArray& text) {
@@ -75,16 +67,14 @@ SQLCHAR* sqlText(const QByteArray& text) {
 // The same query read with the ODBC API alone: the connection text the
 // engine builds, the C types and widths it binds for these six columns and
 // its rows per block, and no conversion or storing of the values.
-int measureDriverAlone(const QProcessEnvironment& env, const QString& host, const QString& port,
-                       const QString& database) {
+int measureDriverAlone(const TestServer& server) {
     ConnectSettings s;
     s.aliasName = QStringLiteral("ODBC");
     s.driverName = QStringLiteral("ODBC");
     s.aliasKeys = {{QStringLiteral("ODBC DRIVER"), QStringLiteral("PostgreSQL Unicode")},
-                   {QStringLiteral("ODBC OPTIONS"),
-                    QStringLiteral("Server=%1;Port=%2;Database=%3").arg(host, port, database)}};
-    s.userName = env.value(QStringLiteral("VANTELO_PG_USER"));
-    s.password = env.value(QStringLiteral("VANTELO_PG_PASSWORD"));
+                   {QStringLiteral("ODBC OPTIONS"), odbcOptions(server)}};
+    s.userName = server.value("USER");
+    s.password = server.value("PASSWORD");
     const QString text = OdbcConnectString::build(s, false);
     SQLHENV henv = SQL_NULL_HENV;
     SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &henv);
@@ -144,29 +134,23 @@ int measureDriverAlone(const QProcessEnvironment& env, const QString& host, cons
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const auto env = QProcessEnvironment::systemEnvironment();
-    if (env.value(QStringLiteral("VANTELO_PG_HOST")).isEmpty()) {
-        std::fprintf(stderr, "Set VANTELO_PG_* (eval \"$(scripts/start-postgres DIR)\").\n");
+    const TestServer server;
+    if (!server.present())
         return 2;
-    }
-    const QString host = env.value(QStringLiteral("VANTELO_PG_HOST"));
-    const QString port = env.value(QStringLiteral("VANTELO_PG_PORT"));
-    const QString database = env.value(QStringLiteral("VANTELO_PG_DATABASE"));
-    Session session(
-        AliasStore::parse(QStringLiteral("[PG]\nDRIVER=PostgreSQL\nHOST=%1\nPORT=%2\nDATABASE=%3\n"
-                                         "[ODBC]\nDRIVER=ODBC\nODBC DRIVER=PostgreSQL Unicode\n"
-                                         "ODBC OPTIONS=Server=%1;Port=%2;Database=%3\n")
-                              .arg(host, port, database)));
+    Session session(AliasStore::parse(
+        server.pgAlias() +
+        QStringLiteral("[ODBC]\nDRIVER=ODBC\nODBC DRIVER=PostgreSQL Unicode\nODBC OPTIONS=") +
+        odbcOptions(server) + QLatin1Char('\n')));
     const QStringList args = app.arguments();
     try {
         if (args.size() > 2 && args[1] == u"--run")
-            return args[2] == u"driver" ? measureDriverAlone(env, host, port, database)
-                                        : measure(session, args[2], env);
+            return args[2] == u"driver" ? measureDriverAlone(server)
+                                        : measure(session, args[2], server);
 
         const int rows = args.size() > 1 ? args[1].toInt() : 1000000;
         {
             // Six columns of an everyday table: key, name, amount, time, date, flag.
-            auto db = openAlias(session, QStringLiteral("PG"), env);
+            auto db = openAlias(session, QStringLiteral("PG"), server);
             Query q;
             q.setDatabase(db.get());
             q.setSQL(QStringLiteral("drop table if exists %1").arg(QLatin1String(tableName)));
@@ -218,7 +202,7 @@ int main(int argc, char** argv) {
         std::printf("psqlODBC alone (ODBC API, no engine): first rows %.3f s, all rows %.3f s, "
                     "%.2fx the libpq path\n",
                     runs[2].first, runs[2].all, runs[2].all / runs[0].all);
-        auto db = openAlias(session, QStringLiteral("PG"), env);
+        auto db = openAlias(session, QStringLiteral("PG"), server);
         db->connection().execute(QStringLiteral("drop table %1").arg(QLatin1String(tableName)));
         return runs[1].rows == runs[0].rows && runs[2].rows == runs[0].rows ? 0 : 1;
     } catch (const EngineError& e) {

@@ -28,3 +28,5 @@ private:
 
 // Resident memory of this process, in KiB.
 long residentKb();
+// The most resident memory this process has had so far, in KiB.
+long peakResidentKb();

@@ -66,12 +66,7 @@ void stampText(const SQL_TIMESTAMP_STRUCT& t, QByteArray& out) {
         out.resize(o - out.constData());
         return;
     }
-    out.clear();
-    appendDigits(out, t.year, 4);
-    out += '-';
-    appendDigits(out, t.month, 2);
-    out += '-';
-    appendDigits(out, t.day, 2);
+    dateText({t.year, t.month, t.day}, out);
     out += ' ';
     appendDigits(out, t.hour, 2);
     out += ':';
