@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 AsciiWriter::AsciiWriter(const QString& path) : m_path(path), m_schemaPath(schemaPath(path)) {}
 
@@ -23,12 +24,18 @@ QString AsciiWriter::schemaPath(const QString& tablePath) {
 
 void AsciiWriter::define(const QList<TableField>& fields) {
     using namespace TableValues;
+    QSet<QString> used; // field names, unique without regard to case
     for (const TableField& f : fields) {
         Column c;
         c.field = f;
         // The schema separates its items by commas.
+        QString name;
         for (const QChar ch : f.name)
-            c.name += (ch == QLatin1Char(',') || ch.unicode() < 32) ? QLatin1Char('_') : ch;
+            name += (ch == QLatin1Char(',') || ch.unicode() < 32) ? QLatin1Char('_') : ch;
+        c.name = name;
+        for (int i = 1; used.contains(c.name.toUpper()); ++i)
+            c.name = name + QLatin1Char('_') + QString::number(i);
+        used.insert(c.name.toUpper());
         const TFieldType t = f.type;
         if (isCharType(t) && f.size > 0) {
             c.type = QStringLiteral("CHAR");

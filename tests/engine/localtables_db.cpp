@@ -360,6 +360,77 @@ TEST_F(LocalTables, AsciiTableMatchesItsSchema) {
         EXPECT_EQ(value(2, c), "") << c;
 }
 
+// A join's two id columns, names equal but for their case or only after
+// shortening, and a name with a comma, a semicolon and double quotes: every
+// table type keeps each column apart under a name of its own, as its
+// independent reader sees it, with each value under its own name.
+TEST_F(LocalTables, RepeatedAndAwkwardNamesStayApartInEveryTableType) {
+    open("select a.id, b.id, 3 as \"ID\", 'a'::varchar(5) as quantidade_vendida_no_periodo_a, "
+         "'b'::varchar(5) as quantidade_vendida_no_periodo_b, "
+         "'c'::varchar(5) as \"preço; \"\"líquido\"\", R$\" "
+         "from (values (1)) a(id) join (values (2)) b(id) on true");
+    ASSERT_EQ(q.FieldCount(), 6);
+    const QStringList values = {"1", "2", "3", "a", "b", "c"};
+    auto expectApart = [&](const QStringList& names, const QStringList& expected) {
+        EXPECT_EQ(names, expected);
+        QStringList upper;
+        for (const QString& n : names)
+            upper << n.toUpper();
+        upper.removeDuplicates();
+        EXPECT_EQ(upper.size(), 6) << names.join(' ').toStdString();
+    };
+    const QStringList dbfNames = {"ID", "ID_1", "ID_2", "QUANTIDADE", "QUANTIDA_1", "PRE_O___L_"};
+    for (const auto& [type, file] : {std::pair{ttDBase, "nomes.dbf"}, {ttFoxPro, "fnomes.dbf"}}) {
+        SCOPED_TRACE(file);
+        ASSERT_EQ(copyTo(QLatin1String(file), type), 1);
+        const QJsonObject t = dbf(QLatin1String(file));
+        QStringList names;
+        for (const QJsonValue& f : t["fields"].toArray())
+            names << f.toArray()[0].toString().toUpper();
+        expectApart(names, dbfNames);
+        for (int c = 0; c < 6; ++c)
+            EXPECT_EQ(cell(t, 0, c).trimmed(), values[c]) << c;
+    }
+    {
+        SCOPED_TRACE("paradox");
+        ASSERT_EQ(copyTo(QStringLiteral("nomes.db"), ttParadox), 1);
+        const ParadoxTable t =
+            readParadox(path(QStringLiteral("nomes.db")), path(QStringLiteral("nomes.mb")));
+        ASSERT_EQ(t.rows.size(), 1) << t.error.toStdString();
+        QStringList names;
+        for (const QString& f : t.fields)
+            names << f.left(f.lastIndexOf(QLatin1Char(' ')));
+        expectApart(names, {"id", "id_1", "ID_2", "quantidade_vendida_no_per",
+                            "quantidade_vendida_no_p_1", "preço; \"líquido\", R$"});
+        EXPECT_EQ(t.rows[0], values);
+    }
+    {
+        SCOPED_TRACE("ascii");
+        ASSERT_EQ(copyTo(QStringLiteral("nomes.txt"), ttASCII), 1);
+        QFile sch(path(QStringLiteral("nomes.sch")));
+        ASSERT_TRUE(sch.open(QIODevice::ReadOnly));
+        QFile txt(path(QStringLiteral("nomes.txt")));
+        ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+        const QByteArray data = txt.readAll();
+        QStringList names;
+        for (const QString& line : Cp1252::decode(sch.readAll()).split(QStringLiteral("\r\n"))) {
+            if (!line.startsWith(QLatin1String("Field")))
+                continue;
+            // name, type, width, decimals, offset: a comma in a name would
+            // make more items and move every one after it.
+            const QStringList p =
+                line.mid(line.indexOf(QLatin1Char('=')) + 1).split(QLatin1Char(','));
+            ASSERT_EQ(p.size(), 5) << line.toStdString();
+            names << p[0];
+            EXPECT_EQ(Cp1252::decode(data.mid(p[4].toInt(), p[2].toInt())).trimmed(),
+                      values[names.size() - 1])
+                << line.toStdString();
+        }
+        expectApart(names, {"id", "id_1", "ID_2", "quantidade_vendida_no_periodo_a",
+                            "quantidade_vendida_no_periodo_b", "preço; \"líquido\"_ R$"});
+    }
+}
+
 // A failure half way through, or a stop asked for by the progress callback,
 // leaves the earlier table and its memo file as they were, and no
 // temporary file behind.
