@@ -5,6 +5,7 @@
 #include "platform/gui/commandrunner.h"
 #include "support/mainwindowfixture.h"
 #include "support/qtprinters.h"
+#include "support/unprivileged.h"
 #include "widgets/sqleditor.h"
 
 #include <QDir>
@@ -380,6 +381,7 @@ TEST_F(SqlFilesTest, OverwritingKeepsTheFilesPermissions) {
 }
 
 TEST_F(SqlFilesTest, AFileThatMayNotBeWrittenIsRefusedWithTheSystemsReason) {
+    VANTELO_RUN_UNPRIVILEGED();
     // A running program's file may not be written, whoever asks.
     const QString busy = path(QStringLiteral("programa.sql"));
     ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), busy));
@@ -390,14 +392,12 @@ TEST_F(SqlFilesTest, AFileThatMayNotBeWrittenIsRefusedWithTheSystemsReason) {
         QString file;
         QString reason;
     };
-    QList<Case> cases = {{busy, QStringLiteral("Text file busy")}};
-    // A read-only file, unless the tests run with the rights to write it anyway.
-    if (geteuid() != 0) {
-        const QString readOnly = path(QStringLiteral("leitura.sql"));
-        writeBytes(readOnly, "old\r\n");
-        QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadUser);
-        cases.append({readOnly, QStringLiteral("Permission denied")});
-    }
+    // A read-only file in a folder the user may write.
+    const QString readOnly = path(QStringLiteral("leitura.sql"));
+    writeBytes(readOnly, "old\r\n");
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadUser));
+    const QList<Case> cases = {{busy, QStringLiteral("Text file busy")},
+                               {readOnly, QStringLiteral("Permission denied")}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
         const QByteArray before = bytes(c.file);

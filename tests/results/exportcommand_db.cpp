@@ -8,6 +8,7 @@
 #include "results/exportprogress.h"
 #include "results/formatcombo.h"
 #include "support/filereaders.h"
+#include "support/unprivileged.h"
 #include "widgets/statuspanelbar.h"
 
 #include <QDesktopServices>
@@ -267,6 +268,7 @@ TEST_F(ExportCommandDb, EscStopsALongExportAndKeepsTheEarlierFile) {
 }
 
 TEST_F(ExportCommandDb, FailuresShowTheErrorAndKeepTheEarlierFile) {
+    VANTELO_RUN_UNPRIVILEGED();
     // A value the table cannot hold in the second record.
     ASSERT_TRUE(execute("select * from (values (1, date '2024-01-01'), (2, date 'infinity')) "
                         "as v(id, quando)"));
@@ -294,6 +296,35 @@ TEST_F(ExportCommandDb, FailuresShowTheErrorAndKeepTheEarlierFile) {
               QStringList{"Cannot create file \"" + QDir::toNativeSeparators(missing) +
                           "\". The folder does not exist."});
     EXPECT_TRUE(opener.opened.isEmpty());
+
+    // A file the user may not write, in a folder the user may write: a
+    // table and a grid format refuse it and leave it as it was.
+    ASSERT_TRUE(execute(QStringLiteral("select id, nome from %1 order by id").arg(table)));
+    for (const char* format : {"ttDBase", "ttHTML"}) {
+        SCOPED_TRACE(format);
+        const bool table = QLatin1String(format) == "ttDBase";
+        const QString readOnly = out(QStringLiteral("leitura.") + (table ? "dbf" : "html"));
+        {
+            QFile old(readOnly);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("earlier");
+        }
+        ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadUser));
+        const QStringList before = filesInFolder();
+        choose(format);
+        dlg().clear();
+        dlg().choose(readOnly);
+        if (table)
+            dlg().answer(mrYes); // the question whether to replace it
+        EXPECT_FALSE(f12());
+        EXPECT_EQ(dlg().pending(), 0);
+        EXPECT_EQ(errorsShown(),
+                  QStringList{"Cannot create file \"" + QDir::toNativeSeparators(readOnly) +
+                              "\". Access denied."});
+        EXPECT_EQ(contents(readOnly), "earlier");
+        EXPECT_EQ(filesInFolder(), before);
+        EXPECT_TRUE(opener.opened.isEmpty());
+    }
 }
 
 // A changed record of a live result is posted before anything is exported.
