@@ -116,8 +116,13 @@ TEST_F(GridExport, ScriptWritesQuotedTextsAsTheyAre) {
               Cp1252::encode("\"a b\",\"m\",\"n\",\"i\",\"nm\",\"longo\",\"q\"\r\n"
                              "\"x,\"y\"\",\"(Memo)\",,\"7\",\"(Memo)\",\"" +
                              longText() + "\",\"l1\r\nl2\"\r\n"));
+    // Windows-1252's letters from 0x80 to 0x9F in a character column, and a
+    // title with a comma, a semicolon and double quotes, as they are.
+    exec("select '€ “x” – …'::varchar(12) as \"a,b;\"\"c\"\"\", null::varchar(2) as z");
+    EXPECT_EQ(exportAs("ttScript", out("tres.sql")),
+              QByteArray("\"a,b;\"c\"\",\"z\"\r\n\"\x80 \x93x\x94 \x96 \x85\",\r\n"));
     const auto asked = dlg().askedOf(QStringLiteral("open"));
-    ASSERT_EQ(asked.size(), 2);
+    ASSERT_EQ(asked.size(), 3);
     const FileDialogOptions& o = asked[0].file;
     const QList<QPair<QString, QString>> filters = {
         {QStringLiteral("SQL"), QStringLiteral("*.sql")},
@@ -187,6 +192,12 @@ TEST_F(GridExport, HtmlByteForByteAndReadBack) {
     EXPECT_EQ(cells[0][1].text, "x<BR>y");
     EXPECT_EQ(cells[0][2].text, longText().trimmed());
     EXPECT_TRUE(more.contains(QLatin1String("RowSpan=\"2\">b<BR>c</TD>")));
+
+    exec("select '€ “x” – …'::varchar(12) as \"a,b;\"\"c\"\"\"");
+    const QByteArray bytes = exportAs("ttHTML", out("c.html"));
+    EXPECT_TRUE(bytes.contains("RowSpan=\"2\">a,b;\"c\"</TD>")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains(" SCOPE=\"row\">\x80 \x93x\x94 \x96 \x85</TD>"))
+        << bytes.toStdString();
 }
 
 TEST_F(GridExport, SylkByteForByteAndOpenedByLibreOffice) {
@@ -244,6 +255,13 @@ TEST_F(GridExport, SylkValuesByType) {
     for (const QString& c : cells)
         EXPECT_TRUE(sylk.contains(c)) << c.toStdString();
     EXPECT_TRUE(sylk.endsWith("\r\nE"));
+
+    // Windows-1252's letters from 0x80 to 0x9F in a character column; a
+    // title with a comma, a semicolon (doubled) and double quotes.
+    exec("select '€ “x” – …'::varchar(12) as \"a,b;\"\"c\"\"\"");
+    const QByteArray bytes = exportAs("ttExcel", out("cp.slk"));
+    EXPECT_TRUE(bytes.contains("\r\nC;K\"a,b;;\"c\"\"\r\n")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("\r\nC;K\"\x80 \x93x\x94 \x96 \x85\"\r\n")) << bytes.toStdString();
     EXPECT_EQ(SylkExportWriter::generalNumber(-2.5e-5), "-2.5E-5");
     EXPECT_EQ(SylkExportWriter::generalNumber(1.0 / 3), "0.333333333333333");
 }

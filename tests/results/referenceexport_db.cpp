@@ -22,7 +22,10 @@ namespace {
 
 // 300 rows: NULLs in every column, empty and accented texts, line breaks
 // (also at position 0), trailing blanks, numerics of 12 integer digits,
-// timestamps with fractions and dates before 1900.
+// timestamps with fractions and dates before 1900; column names that repeat
+// but for their case or only after shortening, a name with a comma, a
+// semicolon and double quotes, and Windows-1252's 0x80-0x9F letters in a
+// character column.
 const char* const awkwardSelect =
     "select g as id, "
     "case when g % 7 = 0 then null when g % 11 = 0 then '' "
@@ -38,7 +41,13 @@ const char* const awkwardSelect =
     "     when g % 8 = 0 then E'várias\\r\\nlinhas\\naqui  ' "
     "     else 'Texto ' || g || ' com acentuação: ação, pão, €; \"aspas\" & <b>tags</b>' "
     "end as nota, "
-    "case when g % 10 = 0 then null else date '1899-12-20' + g * 97 end as dia "
+    "case when g % 10 = 0 then null else date '1899-12-20' + g * 97 end as dia, "
+    "g % 3 as \"ID\", "
+    "case when g % 12 = 0 then null "
+    "     else '€ ' || g || ' “aspas” – fim… ‘x’ • ™ Š œ Ÿ † ‰' end::varchar(40) "
+    "     as \"preço; \"\"líquido\"\", R$\", "
+    "(g * 2)::varchar(8) as quantidade_vendida_no_periodo_a, "
+    "(g * 3)::varchar(8) as quantidade_vendida_no_periodo_b "
     "from generate_series(1, 300) g order by g";
 
 // Stands in for the desktop's programs for the files shown afterwards.
@@ -69,8 +78,12 @@ QByteArray stable(const QString& name, const QString& folder, QByteArray bytes) 
     // A Paradox header holds the time of writing and some memory pxlib
     // leaves in it (the data blocks after the header are compared whole).
     if (name.endsWith(QLatin1String(".db")) && bytes.size() > 2048) {
-        for (const auto& [from, to] :
-             {std::pair{48, 56}, std::pair{85, 86}, std::pair{96, 100}, std::pair{136, 172}})
+        // After the two bytes of type and length of each field come the
+        // memory addresses of the table's and each field's name.
+        const int fields = quint8(bytes[33]) | quint8(bytes[34]) << 8;
+        const int names = 120 + 2 * fields;
+        for (const auto& [from, to] : {std::pair{48, 56}, std::pair{85, 86}, std::pair{96, 100},
+                                       std::pair{names, names + 4 * (fields + 1)}})
             bytes.replace(from, to - from, QByteArray(to - from, '\0'));
     }
     return bytes;
@@ -106,13 +119,13 @@ void expectReferenceBytes(const QString& folder) {
 class ReferenceExport : public ResultsDb {
 protected:
     void SetUp() override {
+        // The program's start-up puts metric twins in place of the design
+        // fonts before it makes its window; the HTML column widths follow them.
+        for (const auto& [font, twin] : fontTwins)
+            QFont::insertSubstitution(QLatin1String(font), QLatin1String(twin));
         ResultsDb::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The program's start-up puts metric twins in place of the design
-        // fonts; the HTML column widths follow them.
-        for (const auto& [font, twin] : fontTwins)
-            QFont::insertSubstitution(QLatin1String(font), QLatin1String(twin));
         connectDirect();
         ASSERT_TRUE(execute(QString::fromUtf8(awkwardSelect)))
             << errorsShown().join(' ').toStdString();
