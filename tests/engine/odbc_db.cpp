@@ -62,7 +62,8 @@ TEST_F(EngineDb, OdbcReadsTheSameExactValuesAsLibpq) {
     admin("INSERT INTO " + t +
           " VALUES (1, 9007199254740993, 12345678901234567890.1234567891, -0.01, 0.1,"
           " '2024-02-29 23:59:58.000001', '2024-01-02 03:04:05.123456+00', '0001-01-01',"
-          " '12:34:56.789012', 'Ação çedilha ñ €', 'ab', repeat('longo é ', 2000),"
+          " '12:34:56.789012', 'Ação çedilha ñ € \U0001F600', 'ab', repeat('longo é \U0001F600', "
+          "2000),"
           " '\\x00ff0a5c27', true),"
           " (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, false),"
           " (3, -1, 0, 0, 1e300, '1999-12-31 23:59:59.999999', '1999-12-31 23:59:59+00',"
@@ -106,9 +107,11 @@ TEST_F(EngineDb, OdbcReadsTheSameExactValuesAsLibpq) {
     EXPECT_EQ(pgShapes[2].size, 10);
 }
 
-// A microsecond timestamp and a numeric no double holds travel both ways
-// over ODBC, in a row without a key (located by all its values) and inside
-// and outside a transaction.
+// A microsecond timestamp, a numeric no double holds and a character
+// outside the Basic Multilingual Plane travel both ways over ODBC and the
+// ORACLE alias, in a row without a key (located by all its values, NULLs
+// too) and inside and outside a transaction; cleared fields reach the
+// server as NULL.
 TEST_F(EngineDb, OdbcWriteBackKeepsMicrosecondsAndDigits) {
     const QString t = schema + ".wb";
     admin("CREATE TABLE " + t +
@@ -117,38 +120,70 @@ TEST_F(EngineDb, OdbcWriteBackKeepsMicrosecondsAndDigits) {
     admin("INSERT INTO " + t +
           " VALUES ('2024-02-29 23:59:58.000001', '2024-01-02 03:04:05.123456+00', "
           "12345678901234567890.1234567891, 'ação', true, '0001-01-01')");
-    for (const bool inTransaction : {false, true}) {
-        SCOPED_TRACE(inTransaction);
-        auto db = connect("ODBCPG");
+    const QString rest = "|2024-01-02 03:04:05.123456|";
+    auto onServer = [&] {
+        return admin("select at::text || '|' || atz at time zone 'UTC' || '|' || "
+                     "coalesce(qty::text, '<null>') || '|' || coalesce(name, '<null>') || '|' || "
+                     "ok::text || '|' || d::text from " +
+                     t);
+    };
+    struct Pass {
+        const char* alias;
+        bool inTransaction;
+        const char* at; // nullptr: left as it is
+        QString name;   // null: cleared
+        QString qty;    // empty: cleared
+        const char* ok;
+        QString expected; // what the server holds afterwards
+    };
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // U+1F600
+    const QString big = "12345678901234567890.1234567891";
+    const Pass passes[] = {
+        {"ODBCPG", false, "2024-02-29 23:59:58.000002", "ãé", big, "f",
+         "2024-02-29 23:59:58.000002" + rest + big + "|ãé|false|0001-01-01"},
+        {"ODBCPG", true, "1999-12-31 23:59:59.999999", "ç" + emoji, big, "t",
+         "1999-12-31 23:59:59.999999" + rest + big + "|ç" + emoji + "|true|0001-01-01"},
+        {"ORA", false, nullptr, QString(), "", "t",
+         "1999-12-31 23:59:59.999999" + rest + "<null>|<null>|true|0001-01-01"},
+        {"ORA", true, nullptr, emoji + "x", "-0.0000000001", "t",
+         "1999-12-31 23:59:59.999999" + rest + "-0.0000000001|" + emoji + "x|true|0001-01-01"},
+        {"ODBCPG", false, nullptr, QString(), "", "t",
+         "1999-12-31 23:59:59.999999" + rest + "<null>|<null>|true|0001-01-01"},
+    };
+    for (const Pass& p : passes) {
+        SCOPED_TRACE(p.expected.toStdString());
+        auto db = connect(p.alias);
         Query q;
         q.setDatabase(db.get());
         q.setSQL("set timezone = 'UTC'");
         q.ExecSQL();
-        if (inTransaction)
+        if (p.inTransaction)
             db->StartTransaction();
         q.setRequestLive(true);
         q.setSQL("select * from " + t);
         q.Open();
         ASSERT_TRUE(q.CanModify());
         q.Edit();
-        q.FieldByName("at")->setAsString(inTransaction ? "1999-12-31 23:59:59.999999"
-                                                       : "2024-02-29 23:59:58.000002");
-        q.FieldByName("name")->setAsString(inTransaction ? "ç" : "ãé");
-        q.FieldByName("ok")->setAsString(inTransaction ? "t" : "f");
+        if (p.at)
+            q.FieldByName("at")->setAsString(p.at);
+        if (p.name.isNull())
+            q.FieldByName("name")->Clear();
+        else
+            q.FieldByName("name")->setAsString(p.name);
+        q.FieldByName("qty")->setAsString(p.qty); // an emptied number is NULL
+        q.FieldByName("ok")->setAsString(p.ok);
         q.Post();
-        if (inTransaction) {
+        if (p.inTransaction) {
             EXPECT_TRUE(db->InTransaction());
             db->Commit();
         }
-        EXPECT_EQ(q.FieldByName("at")->canonical(),
-                  inTransaction ? "1999-12-31 23:59:59.999999" : "2024-02-29 23:59:58.000002");
+        EXPECT_EQ(q.FieldByName("name")->IsNull(), p.name.isNull());
+        EXPECT_EQ(q.FieldByName("name")->AsString(), p.name);
+        if (p.at) {
+            EXPECT_EQ(q.FieldByName("at")->canonical(), p.at);
+        }
+        EXPECT_EQ(onServer(), p.expected);
     }
-    EXPECT_EQ(
-        admin("select at::text || '|' || atz at time zone 'UTC' || '|' || qty::text || '|' || "
-              "name || '|' || ok::text || '|' || d::text from " +
-              t),
-        "1999-12-31 23:59:59.999999|2024-01-02 03:04:05.123456|"
-        "12345678901234567890.1234567891|ç|true|0001-01-01");
 }
 
 // The same user DSN (an odbc.ini named by ODBCINI) reached as DSN=, inside

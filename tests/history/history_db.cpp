@@ -85,6 +85,22 @@ TEST_F(HistoryDb, ExecutionsAreRecordedWithTheirOutcomeAndNeverThePassword) {
     EXPECT_TRUE(QFile::permissions(path) & QFileDevice::ReadOwner);
     EXPECT_FALSE(QFile::permissions(path) & others);
     EXPECT_FALSE(QFile::permissions(path + QStringLiteral("-wal")) & others);
+    // A history file that was already there, readable by everyone, becomes
+    // private too, before anything is written into it.
+    const QString earlier = QDir(exeDir()).filePath(QStringLiteral("h/anterior.db"));
+    {
+        QFile file(earlier);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::setPermissions(earlier, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ReadGroup |
+                                                   QFileDevice::ReadOther));
+    {
+        HistoryStore other(earlier);
+        ASSERT_TRUE(other.isWorking());
+        EXPECT_FALSE(QFile::permissions(earlier) & others);
+        EXPECT_FALSE(QFile::permissions(earlier + QStringLiteral("-wal")) & others);
+    }
 
     // Nothing of the password reaches the file or its write-ahead log.
     store.flush();

@@ -57,6 +57,11 @@ TEST(HistoryStoreBound, KeepsTheNewestByCountAndBySizeButAlwaysTheNewestEntry) {
     // An entry larger than the whole bound is still kept while it is the newest.
     store.add(executed(QString(300, QLatin1Char('c'))));
     EXPECT_EQ(texts(store.entries()), QStringList({QStringLiteral("c x 300")}));
+    // The bound counts bytes: 30 accented letters are 60 bytes of UTF-8, so
+    // two such entries exceed 100 although they hold only 60 characters.
+    store.add(executed(QString(30, QChar(0xE7))));
+    store.add(executed(QString(30, QChar(0xE3))));
+    EXPECT_EQ(texts(store.entries()), QStringList({QString(30, QChar(0xE3))}));
 
     QSqlQuery mode(QSqlDatabase::database(
         QSqlDatabase::connectionNames().filter(QStringLiteral("vantelo-history")).value(0)));
@@ -253,6 +258,13 @@ TEST_F(HistoryGui, ACrashedRunsTextsComeBackByteForByte) {
     ASSERT_TRUE(kept) << child.readAllStandardError().toStdString();
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
 
+    // Another window still running on the same file: its draft is neither
+    // offered nor deleted, since its run's lock is held.
+    HistoryStore live(path);
+    live.saveDraft(QStringLiteral("tab-vivo"), QStringLiteral("SQL_1"),
+                   QStringLiteral("select 'outra janela'"));
+    live.flush();
+
     dlg().answer(mrYes);
     startWith({});
     pump(50);
@@ -269,6 +281,18 @@ TEST_F(HistoryGui, ACrashedRunsTextsComeBackByteForByte) {
     // Offered once: the text now lives in the history, not among the kept ones.
     EXPECT_TRUE(store().orphanDrafts().isEmpty());
     EXPECT_EQ(store().entries().value(0).origin, HistoryEntry::Recovered);
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek-live"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT text FROM drafts WHERE tab = 'tab-vivo'")));
+        EXPECT_TRUE(q.next() && q.value(0).toString() == QStringLiteral("select 'outra janela'"))
+            << "the live window's draft is still there";
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("peek-live"));
 }
 
 } // namespace

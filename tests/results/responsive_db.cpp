@@ -125,6 +125,36 @@ TEST_F(ResponsiveDb, ASleepingStatementKeepsTheWindowAliveAndEscCancelsIt) {
     ASSERT_TRUE(execute(QStringLiteral("select 42 as n")));
     EXPECT_EQ(probe().query()->text(0, 0), "42");
     EXPECT_TRUE(ui().lblTimer->isVisible());
+
+    // Nothing of the cancel stays behind: a big result later read to its
+    // end, by Ctrl+End, by the record count and by an export, reads every row.
+    const int rows = 200000;
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(execute(QStringLiteral("select g from generate_series(1, %1) g").arg(rows)));
+        ASSERT_LT(probe().query()->fetchedCount(), rows);
+        if (way == 0) {
+            ui().gd_dados->setFocus();
+            QTest::keyClick(ui().gd_dados, Qt::Key_End, Qt::ControlModifier);
+            pump();
+            EXPECT_EQ(probe().query()->currentRow(), rows - 1);
+        } else if (way == 1) {
+            EXPECT_EQ(probe().query()->RecordCount(), rows);
+        } else {
+            QTemporaryDir folder;
+            const QString file = QDir(folder.path()).filePath(QStringLiteral("todas.sql"));
+            QComboBox& combo = *ui().cmbTableType;
+            combo.setCurrentIndex(combo.findData(QStringLiteral("ttScript")));
+            dlg().choose(file);
+            runCommand([this] { main().btExportClick(); });
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll().count('\n'), rows + 1) << "the title and every row";
+        }
+        EXPECT_EQ(probe().query()->fetchedCount(), rows);
+        EXPECT_EQ(probe().query()->text(rows - 1, 0), QString::number(rows));
+        EXPECT_TRUE(dlg().messages().isEmpty()) << dlg().messages().join('|').toStdString();
+    }
 }
 
 // The cancel button does what Esc does; a cancelled SELECT inside the

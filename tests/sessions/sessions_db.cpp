@@ -310,8 +310,18 @@ TEST_F(SessionWindow, RefreshKeepsTheCurrentSession) {
     pump();
     EXPECT_EQ(list().FieldByName(QStringLiteral("SID"))->AsString(), QStringLiteral("31"));
 
+    // The session ended and a new one took its SID with another serial
+    // number: that is another session, so the list starts at its first row.
+    onServer(QStringLiteral("UPDATE sessoes SET \"SERIAL#\" = 119, username = 'ZULU' "
+                            "WHERE sid = 31"));
+    keyInWindow(Qt::Key_F5);
+    EXPECT_EQ(list().currentRow(), 0);
+    EXPECT_EQ(list().FieldByName(QStringLiteral("USERNAME"))->AsString(), QStringLiteral("BALCAO"));
+
     // A session that has gone leaves the list at its first row.
-    onServer(QStringLiteral("DELETE FROM sessoes WHERE sid = 31"));
+    clickRow(2);
+    ASSERT_EQ(list().FieldByName(QStringLiteral("SID"))->AsString(), QStringLiteral("40"));
+    onServer(QStringLiteral("DELETE FROM sessoes WHERE sid = 40"));
     keyInWindow(Qt::Key_F5);
     EXPECT_EQ(list().currentRow(), 0);
     EXPECT_TRUE(dlg().messages().isEmpty());
