@@ -151,7 +151,7 @@ TEST_F(ResponsiveDb, ASleepingStatementKeepsTheWindowAliveAndEscCancelsIt) {
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             EXPECT_EQ(f.readAll().count('\n'), rows + 1) << "the title and every row";
         }
-        EXPECT_EQ(probe().query()->fetchedCount(), rows);
+        ASSERT_EQ(probe().query()->fetchedCount(), rows);
         EXPECT_EQ(probe().query()->text(rows - 1, 0), QString::number(rows));
         EXPECT_TRUE(dlg().messages().isEmpty()) << dlg().messages().join('|').toStdString();
     }
