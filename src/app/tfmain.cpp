@@ -313,8 +313,13 @@ void TFMain::btLocalizarClick() { findReplace().btLocalizarClick(); }
 void TFMain::btSubstituirClick() { findReplace().btSubstituirClick(); }
 
 SqlFiles& TFMain::sqlFiles() {
-    if (!m_sqlFiles)
+    if (!m_sqlFiles) {
         m_sqlFiles = std::make_unique<SqlFiles>(*m_tabs, m_lastFolder);
+        m_sqlFiles->setBeforeReplace([this](QWidget* tab) {
+            if (m_history)
+                m_history->replacedByOpen(tab);
+        });
+    }
     return *m_sqlFiles;
 }
 

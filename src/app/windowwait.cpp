@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <cstdlib>
+
 namespace {
 // A call that ends this soon keeps the window as it is; after a slice
 // without events the window takes them even between quick calls.
@@ -105,8 +107,11 @@ void WindowWait::runLoop(PendingCall& call) {
     loop.exec();
     call.setNotifier({});
     clock.stop();
-    if (m_cancel)
+    if (m_cancel) {
         m_cancel->hide();
+        m_cancel->setText(QStringLiteral("Cancelar"));
+        m_cancel->setEnabled(true);
+    }
     if (m_timerLabel) {
         m_timerLabel->setText(labelText);
         m_timerLabel->setVisible(labelShown);
@@ -148,11 +153,24 @@ void WindowWait::rowsFetched(int rows) {
 }
 
 void WindowWait::cancelNow() {
-    if (!m_call)
-        return;
+    if (!m_call || m_call->cancelRequested())
+        return; // a request under way is not sent again
     m_escaped = true;
     m_call->cancel();
+    // The server takes its time, or never answers: the button says so until
+    // the call ends.
+    if (m_cancel && m_statusBar && !m_call->done()) {
+        m_cancel->setText(QStringLiteral("Cancelando..."));
+        m_cancel->setEnabled(false);
+        m_cancel->adjustSize();
+        m_cancel->move(m_statusBar->width() - m_cancel->width() - 2, m_cancel->y());
+    }
 }
+
+// The worker stays inside the driver, so nothing can wind down in order: the
+// process ends here. Texts not saved stay in the history, whose kept drafts
+// the next start offers to reopen.
+void WindowWait::abandon() { std::_Exit(EXIT_SUCCESS); }
 
 bool WindowWait::isCancelControl(QObject* object) const { return m_cancel && object == m_cancel; }
 
@@ -162,6 +180,14 @@ void WindowWait::askToCancel() {
         bool& flag;
         ~Done() { flag = false; }
     } done{m_asking};
+    if (m_call && m_call->cancelRequested()) {
+        if (dialogs().messageDlg(QStringLiteral("O servidor ainda não atendeu ao pedido de "
+                                                "cancelamento.\nDeseja encerrar o programa e "
+                                                "abandonar a conexão?"),
+                                 MsgType::Confirmation, mbYes | mbNo) == mrYes)
+            abandon();
+        return;
+    }
     if (dialogs().messageDlg(QStringLiteral("Há um comando em execução no servidor.\n"
                                             "Deseja cancelá-lo?"),
                              MsgType::Confirmation, mbYes | mbNo) == mrYes)

@@ -39,6 +39,7 @@ private:
     void cancelNow();
     bool isCancelControl(QObject* object) const;
     void askToCancel();
+    [[noreturn]] static void abandon();
 
     QPointer<QWidget> m_window;
     QPointer<QLabel> m_timerLabel;

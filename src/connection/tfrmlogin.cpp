@@ -259,7 +259,10 @@ void Tfrmlogin::btnOKClick() {
         AliasAtual = AliasOracle;
         kind = QStringLiteral("ORACLE");
     } else if (item == kOutros) {
-        AliasOutros = m_session->GetAliasDriverName(DBServidorOutros->text());
+        // An alias that does not exist is the connection's failure, told once.
+        AliasOutros = m_session->hasAlias(DBServidorOutros->text())
+                          ? m_session->GetAliasDriverName(DBServidorOutros->text())
+                          : QString();
         AliasAtual = AliasOutros;
         kind = QStringLiteral("OUTROS");
     } else {

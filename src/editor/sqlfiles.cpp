@@ -58,10 +58,15 @@ bool SqlFiles::confirmEncodable(const QString& text) const {
     return dialogs().messageDlg(question, MsgType::Confirmation, mbYes | mbNo) == mrYes;
 }
 
+// A symbolic link stays where it is: its backup is a copy of the text it
+// leads to, and the new text goes through it to the file it names.
 QString SqlFiles::keepBackup(const QString& path) {
     const QString backup = backupName(path);
     QFile::remove(backup); // an older backup goes; failing to remove it is not an error
-    if (!QFile(FileNames::effective(path)).rename(backup))
+    const QString file = FileNames::effective(path);
+    const bool kept =
+        QFileInfo(file).isSymLink() ? QFile::copy(file, backup) : QFile(file).rename(backup);
+    if (!kept)
         throw AppError(QStringLiteral("Não foi possível criar o arquivo de backup."));
     return backup;
 }
@@ -77,6 +82,8 @@ QString SqlFiles::fileKey(const QString& path) {
 void SqlFiles::loadIntoCurrent(const QString& path) {
     bool cut = false;
     const QString text = SqlFileFormat::read(path, &cut);
+    if (m_beforeReplace)
+        m_beforeReplace(m_tabs.currentTab());
     SqlEditor* editor = m_tabs.currentEditor();
     editor->setText(text);
     editor->setModified(false);
@@ -134,7 +141,8 @@ void SqlFiles::btGravaClick() {
     try {
         next.commit();
     } catch (...) {
-        QFile::rename(backup, FileNames::effective(path));
+        if (!QFileInfo::exists(FileNames::effective(path)))
+            QFile::rename(backup, FileNames::effective(path));
         throw;
     }
     editor->setModified(false);

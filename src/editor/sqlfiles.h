@@ -5,7 +5,10 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 class EditorTabs;
+class QWidget;
 class LastFolder;
 
 // The file commands of the SQL tabs: save the current editor to a file (with
@@ -30,6 +33,10 @@ public:
     static QString backupName(const QString& path);
     // The open and save dialogs' common options.
     static FileDialogOptions dialogOptions(const QString& title);
+    // Told of a tab whose text a file read for it is about to replace.
+    void setBeforeReplace(std::function<void(QWidget* tab)> hook) {
+        m_beforeReplace = std::move(hook);
+    }
 
 private:
     bool confirmEncodable(const QString& text) const;
@@ -41,4 +48,5 @@ private:
     LastFolder& m_lastFolder;
     // Files loaded only up to a NUL byte: saving over one would drop the rest.
     QSet<QString> m_cutFiles;
+    std::function<void(QWidget* tab)> m_beforeReplace;
 };

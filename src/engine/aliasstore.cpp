@@ -38,7 +38,12 @@ AliasStore AliasStore::load(const QString& path) {
         s.m_aliases.append(demoAlias());
         return s;
     }
-    return parse(QString::fromUtf8(f.readAll()));
+    // The built-in alias stays on offer after the file's own, unless the
+    // file has one of that name.
+    AliasStore s = parse(QString::fromUtf8(f.readAll()));
+    if (!s.find(QStringLiteral("DEMO")))
+        s.m_aliases.append(demoAlias());
+    return s;
 }
 
 AliasStore AliasStore::parse(const QString& text) {

@@ -22,7 +22,8 @@ public:
     // The file named by VANTELO_ALIASES, else aliases.ini in the user's
     // configuration folder (vantelo/aliases.ini).
     static QString defaultPath();
-    // Reads the file; without one, the store holds the built-in DEMO alias.
+    // Reads the file; the built-in DEMO alias follows the file's aliases (a
+    // file's own [DEMO] section wins), or is the only one without a file.
     static AliasStore load(const QString& path);
     static AliasStore parse(const QString& text);
     static Alias demoAlias();

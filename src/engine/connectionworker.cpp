@@ -3,6 +3,8 @@
 #include "engine/engineerror.h"
 #include "engine/serverwait.h"
 
+#include <thread>
+
 ConnectionWorker::ConnectionWorker() {
     setObjectName(QStringLiteral("vantelo-connection"));
     start();
@@ -256,7 +258,13 @@ TableMeta ThreadedConnection::describeTable(const QString& tableText, unsigned o
 }
 
 void ThreadedConnection::cancel() {
-    // The driver's cancel is safe from any thread.
-    if (DriverConnection* c = m_driver.load())
+    // The driver's cancel is safe from any thread. One that may block goes to
+    // a thread of its own, so a host that stops answering holds only that.
+    DriverConnection* c = m_driver.load();
+    if (!c)
+        return;
+    if (auto request = c->cancelRequest())
+        std::thread(std::move(request)).detach();
+    else
         c->cancel();
 }

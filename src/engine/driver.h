@@ -115,6 +115,10 @@ public:
     // Callable from any thread while another thread waits in a call of this
     // connection; does nothing when no statement runs.
     virtual void cancel() {}
+    // The same request as a call of its own that may block (a server host
+    // that stops answering) and may outlive this connection, for a thread of
+    // its own; empty where cancel() returns at once.
+    virtual std::function<void()> cancelRequest() { return {}; }
 
     // Cursors still streaming on this connection; drained before other statements.
     void registerCursor(Cursor* c) { m_cursors.append(c); }

@@ -1,6 +1,7 @@
 #include "engine/filereplacement.h"
 
 #include "engine/engineerror.h"
+#include "platform/processsignals.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,16 @@ QString besideName(const QString& target, const char* kind) {
 }
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// A replaced file keeps its mode (a private file stays private); a new one
+// has the mode the umask gives. The user bits say what this process may do,
+// not the file's mode, so they stay out.
+void keepMode(const QFileInfo& target, const QString& temp) {
+    if (!target.exists())
+        return;
+    constexpr auto userBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    QFile::setPermissions(temp, target.permissions() & ~userBits);
+}
 
 } // namespace
 
@@ -44,7 +55,9 @@ QString FileReplacement::reserve(const QString& target) {
         QFile file(temp);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             file.close();
+            ProcessSignals::removeOnInterrupt(temp);
             m_entries.append({info.absoluteFilePath(), temp});
+            keepMode(info, temp);
             return temp;
         }
         if (QFile::exists(temp) && attempt < 10)
@@ -58,8 +71,10 @@ void FileReplacement::removeOnCommit(const QString& path) {
 }
 
 void FileReplacement::discard() {
-    for (const Entry& e : std::as_const(m_entries))
+    for (const Entry& e : std::as_const(m_entries)) {
         QFile::remove(e.temp);
+        ProcessSignals::keepOnInterrupt(e.temp);
+    }
     m_entries.clear();
 }
 
@@ -100,6 +115,8 @@ void FileReplacement::commit() {
         placed.append(e.target);
     }
     m_committed = true;
+    for (const Entry& e : std::as_const(m_entries))
+        ProcessSignals::keepOnInterrupt(e.temp);
     m_entries.clear();
     for (const auto& [original, aside] : std::as_const(asides))
         QFile::remove(aside);

@@ -1,9 +1,11 @@
 #include "engine/pgdriver.h"
 
 #include "engine/engineerror.h"
+#include "platform/textcase.h"
 
 #include <libpq-fe.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -174,28 +176,44 @@ void PgConnection::open(const ConnectSettings& s) {
     // a database takes it as the database name.
     if (database.isEmpty())
         database = s.serverName;
-    QString user = s.userName.isEmpty() ? s.key(QStringLiteral("USER")) : s.userName;
-    const QList<QPair<QByteArray, QByteArray>> values = {
-        {"host", s.key(QStringLiteral("HOST")).toUtf8()},
-        {"port", s.key(QStringLiteral("PORT")).toUtf8()},
-        {"dbname", database.toUtf8()},
-        {"user", user.toUtf8()},
-        {"password", s.password.toUtf8()},
-        {"sslmode", s.key(QStringLiteral("SSLMODE")).toUtf8()},
-        {"connect_timeout", "15"},
-        {"client_encoding", "UTF8"},
-        {"application_name", "Vantelo"},
+    const QString user = s.userName.isEmpty() ? s.key(QStringLiteral("USER")) : s.userName;
+    const auto connectAs = [&](const QString& role) {
+        const QList<QPair<QByteArray, QByteArray>> values = {
+            {"host", s.key(QStringLiteral("HOST")).toUtf8()},
+            {"port", s.key(QStringLiteral("PORT")).toUtf8()},
+            {"dbname", database.toUtf8()},
+            {"user", role.toUtf8()},
+            {"password", s.password.toUtf8()},
+            {"sslmode", s.key(QStringLiteral("SSLMODE")).toUtf8()},
+            {"connect_timeout", "15"},
+            {"client_encoding", "UTF8"},
+            {"application_name", "Vantelo"},
+        };
+        std::vector<const char*> keys, vals;
+        for (const auto& [k, v] : values) {
+            if (v.isEmpty())
+                continue;
+            keys.push_back(k.constData());
+            vals.push_back(v.constData());
+        }
+        keys.push_back(nullptr);
+        vals.push_back(nullptr);
+        return PQconnectdbParams(keys.data(), vals.data(), 0);
     };
-    std::vector<const char*> keys, vals;
-    for (const auto& [k, v] : values) {
-        if (v.isEmpty())
-            continue;
-        keys.push_back(k.constData());
-        vals.push_back(v.constData());
+    m_conn = connectAs(user);
+    // The login upper-cases the user name, as Oracle's are; PostgreSQL folds
+    // unquoted names to lower case (ASCII letters only). When the server
+    // refused the name as given, it is tried once as the server folds it, so
+    // the window and the exporter reach the role `CREATE ROLE joao` made. A
+    // failure stays the first one, about the name as given.
+    const QString folded = TextCase::asciiLower(user);
+    if (PQstatus(m_conn) != CONNECTION_OK && folded != user &&
+        errorText(PQerrorMessage(m_conn)).contains(QLatin1Char('"') + user + QLatin1Char('"'))) {
+        PGconn* second = connectAs(folded);
+        if (PQstatus(second) == CONNECTION_OK)
+            std::swap(m_conn, second);
+        PQfinish(second);
     }
-    keys.push_back(nullptr);
-    vals.push_back(nullptr);
-    m_conn = PQconnectdbParams(keys.data(), vals.data(), 0);
     if (PQstatus(m_conn) != CONNECTION_OK) {
         const QString msg = withoutSecret(errorText(PQerrorMessage(m_conn)), s.password);
         PQfinish(m_conn);
@@ -203,9 +221,9 @@ void PgConnection::open(const ConnectSettings& s) {
         throw EngineError(msg);
     }
     m_password = s.password;
-    {
+    if (PGcancel* cancel = PQgetCancel(m_conn)) {
         std::lock_guard lock(m_cancelMutex);
-        m_cancel = PQgetCancel(m_conn);
+        m_cancel.reset(cancel, PQfreeCancel);
     }
     // Server notices (a ROLLBACK outside a transaction, RAISE NOTICE) are not
     // errors; keep them off the terminal.
@@ -220,9 +238,7 @@ void PgConnection::open(const ConnectSettings& s) {
 void PgConnection::close() {
     {
         std::lock_guard lock(m_cancelMutex);
-        if (m_cancel)
-            PQfreeCancel(m_cancel);
-        m_cancel = nullptr;
+        m_cancel.reset();
     }
     if (m_conn)
         PQfinish(m_conn);
@@ -232,11 +248,20 @@ void PgConnection::close() {
 }
 
 void PgConnection::cancel() {
+    if (const auto request = cancelRequest())
+        request();
+}
+
+// libpq's cancel opens a connection of its own to the server's host; the
+// request keeps what it needs, so the connection may close meanwhile.
+std::function<void()> PgConnection::cancelRequest() {
     std::lock_guard lock(m_cancelMutex);
     if (!m_cancel)
-        return;
-    char error[256] = {};
-    PQcancel(m_cancel, error, sizeof error);
+        return {};
+    return [cancel = m_cancel] {
+        char error[256] = {};
+        PQcancel(cancel.get(), error, sizeof error);
+    };
 }
 
 bool PgConnection::isOpen() const { return m_conn && PQstatus(m_conn) == CONNECTION_OK; }

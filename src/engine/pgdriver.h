@@ -2,6 +2,7 @@
 
 #include "engine/driver.h"
 
+#include <memory>
 #include <mutex>
 
 struct pg_cancel;
@@ -42,6 +43,7 @@ public:
 
     // The server's cancel request, from any thread.
     void cancel() override;
+    std::function<void()> cancelRequest() override;
 
     pg_conn* handle() const { return m_conn; }
     // Raises the error of a failed result (and clears it); returns it otherwise.
@@ -61,7 +63,7 @@ private:
 
     pg_conn* m_conn = nullptr;
     std::mutex m_cancelMutex;
-    pg_cancel* m_cancel = nullptr;
+    std::shared_ptr<pg_cancel> m_cancel; // kept by a cancel still under way
     QString m_password;
     bool m_streaming = false;
     bool m_txBeforeStream = false;

@@ -623,13 +623,21 @@ QList<int> Query::locateColumns() const {
     return key;
 }
 
+// Located by the key, a row must also still hold the original values of the
+// columns the update changes, so another user's change to them meanwhile is
+// not overwritten without a word.
 QString Query::whereClause(DriverConnection& conn,
-                           const std::vector<std::optional<QByteArray>>& row,
-                           QList<Param>& params) const {
+                           const std::vector<std::optional<QByteArray>>& row, QList<Param>& params,
+                           const QList<int>& changed) const {
     QList<int> cols = locateColumns();
-    if (cols.isEmpty())
+    if (cols.isEmpty()) {
         for (int i = 0; i < m_liveColumns.size(); ++i)
             cols.append(i);
+    } else {
+        for (int c : changed)
+            if (!cols.contains(c))
+                cols.append(c);
+    }
     QStringList parts;
     for (int c : cols) {
         const QString name = conn.quoteIdentifier(m_liveColumns[c]);
@@ -656,13 +664,13 @@ qint64 Query::runGuarded(DriverConnection& conn, const QString& sql, const QList
             guard.commit();
     });
     if (n == 0)
-        throw EngineError(QStringLiteral("The row was not %1: no row of %2 matches it any more "
-                                         "(changed or deleted by another user).")
-                              .arg(QLatin1String(verb), m_liveTable));
+        throw EngineError(QStringLiteral("O registro não foi %1: outro usuário o alterou ou "
+                                         "excluiu em %2 depois que ele foi lido.")
+                              .arg(QString::fromUtf8(verb), m_liveTable));
     if (n != 1)
-        throw EngineError(QStringLiteral("The row was not %1: %2 rows of %3 match it; nothing was "
-                                         "changed.")
-                              .arg(QLatin1String(verb))
+        throw EngineError(QStringLiteral("O registro não foi %1: %2 registros de %3 correspondem "
+                                         "a ele; nada foi alterado.")
+                              .arg(QString::fromUtf8(verb))
                               .arg(n)
                               .arg(m_liveTable));
     return n;
@@ -672,15 +680,17 @@ void Query::postEdit() {
     DriverConnection& conn = requireDatabase().connection();
     QList<Param> params;
     QStringList sets;
+    QList<int> changed;
     for (size_t c = 0; c < m_buffer.size(); ++c) {
         if (!m_assigned[c])
             continue;
+        changed.append(int(c));
         params.append({m_buffer[c], m_columns[int(c)].shape.type});
         sets.append(conn.quoteIdentifier(m_liveColumns[int(c)]) + QStringLiteral(" = ") +
                     conn.placeholder(int(params.size())));
     }
     QString sql = QStringLiteral("UPDATE ") + m_liveTable + QStringLiteral(" SET ") +
-                  sets.join(QStringLiteral(", ")) + whereClause(conn, m_original, params);
+                  sets.join(QStringLiteral(", ")) + whereClause(conn, m_original, params, changed);
     RowStore returned(int(m_columns.size()));
     if (conn.supportsReturning())
         sql += QStringLiteral(" RETURNING ") + [&] {
@@ -689,7 +699,7 @@ void Query::postEdit() {
                 q.append(conn.quoteIdentifier(c));
             return q.join(QStringLiteral(", "));
         }();
-    runGuarded(conn, sql, params, conn.supportsReturning() ? &returned : nullptr, "updated");
+    runGuarded(conn, sql, params, conn.supportsReturning() ? &returned : nullptr, "alterado");
     storeRow(m_current, returned.rowCount() == 1 ? [&] {
         std::vector<std::optional<QByteArray>> v(size_t(returned.columnCount()));
         for (int c = 0; c < returned.columnCount(); ++c)
@@ -723,7 +733,7 @@ void Query::postInsert() {
             q.append(conn.quoteIdentifier(c));
         sql += QStringLiteral(" RETURNING ") + q.join(QStringLiteral(", "));
     }
-    runGuarded(conn, sql, params, conn.supportsReturning() ? &returned : nullptr, "inserted");
+    runGuarded(conn, sql, params, conn.supportsReturning() ? &returned : nullptr, "incluído");
     if (returned.rowCount() == 1) {
         std::vector<std::optional<QByteArray>> v(size_t(returned.columnCount()));
         for (int c = 0; c < returned.columnCount(); ++c)
@@ -749,7 +759,7 @@ void Query::Delete() {
     QList<Param> params;
     const QString sql = QStringLiteral("DELETE FROM ") + m_liveTable +
                         whereClause(conn, rowValues(m_current), params);
-    runGuarded(conn, sql, params, nullptr, "deleted");
+    runGuarded(conn, sql, params, nullptr, "excluído");
     const int row = m_current;
     m_store.removeRow(row);
     shiftBookmarks(row, -1);

@@ -158,7 +158,7 @@ private:
     void postInsert();
     QList<int> locateColumns() const;
     QString whereClause(DriverConnection& conn, const std::vector<std::optional<QByteArray>>& row,
-                        QList<Param>& params) const;
+                        QList<Param>& params, const QList<int>& changed = {}) const;
     qint64 runGuarded(DriverConnection& conn, const QString& sql, const QList<Param>& params,
                       RowStore* returned, const char* verb);
     std::vector<std::optional<QByteArray>> rowValues(int row) const;

@@ -30,7 +30,9 @@ QStringList Session::GetAliasNames() const {
 const Alias& Session::alias(const QString& aliasName) const {
     const Alias* a = m_store.find(aliasName);
     if (!a)
-        throw EngineError(QStringLiteral("Unknown alias: %1").arg(aliasName));
+        throw EngineError(aliasName.trimmed().isEmpty()
+                              ? QStringLiteral("Nenhum alias foi informado.")
+                              : QStringLiteral("O alias %1 não está configurado.").arg(aliasName));
     return *a;
 }
 

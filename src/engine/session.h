@@ -18,6 +18,7 @@ public:
     // Raises EngineError naming the alias when it does not exist.
     QString GetAliasDriverName(const QString& aliasName) const;
     const Alias& alias(const QString& aliasName) const;
+    bool hasAlias(const QString& aliasName) const { return m_store.find(aliasName) != nullptr; }
 
 private:
     AliasStore m_store;

@@ -4,10 +4,12 @@
 // flat whatever the number of rows.
 #include "engine/batchmove.h"
 #include "engine/database.h"
+#include "engine/filereplacement.h"
 #include "engine/localtable.h"
 #include "engine/query.h"
 #include "platform/errors.h"
 #include "platform/gui/designfonts.h"
+#include "platform/processsignals.h"
 #include "results/exportcommand.h"
 #include "results/resultgrid.h"
 #include "results/twwexportoptions.h"
@@ -239,6 +241,9 @@ int run(const QStringList& args) {
         return exitUsage;
     }
     try {
+        // The table formats would add their extension to the folder's name.
+        if (QFileInfo(o.out).isDir())
+            throw AppError(FileReplacement::cannotCreate(o.out, QStringLiteral("It is a folder.")));
         const QString sql = readSql(o);
         Database db;
         db.setDatabaseName(QStringLiteral("Exportacao"));
@@ -278,6 +283,8 @@ int run(const QStringList& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    ProcessSignals::ignoreFileSizeLimit();
+    ProcessSignals::removeFilesOnInterrupt(); // no hidden temporary file outlives Ctrl+C
     // No window is ever shown: the grid only lays the columns out.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt's own notes (a missing runtime folder, fonts) are no business of a

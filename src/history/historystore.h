@@ -15,7 +15,7 @@ class QLockFile;
 // One entry of the SQL history: a text the execute command ran, or the text
 // of a tab that was closed without being saved.
 struct HistoryEntry {
-    enum Origin { Executed = 0, ClosedUnsaved = 1, Recovered = 2 };
+    enum Origin { Executed = 0, ClosedUnsaved = 1, Recovered = 2, ReplacedByOpen = 3 };
     qint64 id = 0;
     QDateTime when;
     Origin origin = Executed;

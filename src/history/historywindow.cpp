@@ -26,6 +26,7 @@ QString outcome(const HistoryEntry& e) {
     switch (e.origin) {
     case HistoryEntry::ClosedUnsaved: return QStringLiteral("Guia fechada sem salvar");
     case HistoryEntry::Recovered: return QStringLiteral("Recuperado após falha");
+    case HistoryEntry::ReplacedByOpen: return QStringLiteral("Substituído ao abrir arquivo");
     case HistoryEntry::Executed: break;
     }
     if (!e.error.isEmpty())

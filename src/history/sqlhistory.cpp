@@ -97,6 +97,18 @@ void SqlHistory::closed(const Closing& tab) {
     m_store->dropDraft(tab.tab);
 }
 
+void SqlHistory::replacedByOpen(QWidget* tab) {
+    const Closing replaced = closing(tab);
+    if (!replaced.unsaved)
+        return;
+    HistoryEntry e;
+    e.when = QDateTime::currentDateTime();
+    e.origin = HistoryEntry::ReplacedByOpen;
+    e.caption = replaced.caption;
+    e.text = replaced.text;
+    m_store->add(std::move(e));
+}
+
 void SqlHistory::finish() {
     if (m_finished)
         return;

@@ -45,6 +45,8 @@ public:
     };
     Closing closing(QWidget* tab) const;
     void closed(const Closing& tab);
+    // A file is about to be opened into tab: its unsaved text is kept first.
+    void replacedByOpen(QWidget* tab);
 
     // Shutdown: every unsaved tab goes to the history and the run's kept
     // texts are cleared. Runs once.

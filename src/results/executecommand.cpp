@@ -149,7 +149,9 @@ void ExecuteCommand::openResult(const QString& sql) {
             // The connection failed; the retry reports it.
         }
     }
-    if (cancelled) {
+    // A statement that lost the connection may have done its work before it
+    // went: it never runs again on a new one; the user sees why and decides.
+    if (cancelled || (first && !m_db.Connected())) {
         failed();
         std::rethrow_exception(first);
     }

@@ -100,6 +100,7 @@ void SylkExportWriter::header() {
     if (!m_cells->open())
         throw AppError(QStringLiteral("Cannot write file \"%1\". %2")
                            .arg(m_look.fileName, m_cells->errorString()));
+    m_cellsListed.emplace(m_cells->fileName());
     m_sink = m_cells.get();
 }
 
@@ -225,6 +226,7 @@ void SylkExportWriter::footer() {
                 throw AppError(QStringLiteral("Cannot write file \"%1\". %2")
                                    .arg(m_look.fileName, m_out.errorString()));
         m_cells.reset();
+        m_cellsListed.reset();
     }
     if (m_written != m_recordCount)
         throw AppError(QStringLiteral("The result changed while it was exported (%1 of %2 "

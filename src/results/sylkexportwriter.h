@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/processsignals.h"
 #include "results/gridexportwriter.h"
 
 #include <QStringList>
 #include <QTemporaryFile>
 #include <memory>
+#include <optional>
 
 // SYLK, the spreadsheet interchange text that the Excel format writes: the
 // number formats, the fonts, the bounds, the column widths, a title row and
@@ -35,6 +37,8 @@ private:
 
     int m_recordCount;
     int m_written = 0;
+    // Listed until the file is gone, so it goes on Ctrl+C too.
+    std::optional<ProcessSignals::RemovedOnInterrupt> m_cellsListed;
     std::unique_ptr<QTemporaryFile> m_cells; // when the count comes at the end
     QStringList m_formats;
     QList<int> m_columnFormat;

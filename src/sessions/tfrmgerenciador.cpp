@@ -245,6 +245,9 @@ void TfrmGerenciador::FormShow() {
         dialogs().showMessage(QStringLiteral("Não foi possível Efetuar Login. Erro: ") +
                               errorMessage(e));
     }
+    // The first listing ran before the window was active, so disabling the
+    // grid passed its focus on for good; the arrow keys belong to the grid.
+    grid->setFocus();
     try {
         checkNdkill();
     } catch (...) {

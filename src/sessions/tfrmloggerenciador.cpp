@@ -151,6 +151,8 @@ void TfrmlogGerenciador::btnOKClick() {
         Database& db = *m_data.DBGerenciador;
         db.setConnected(false);
         db.Params().clear();
+        if (AliasGerenciador.isEmpty())
+            throw AppError(QStringLiteral("Nenhum alias com DRIVER=ORACLE está configurado."));
         db.setAliasName(AliasGerenciador);
         db.Params() << QStringLiteral("SERVER NAME=") + EdServidor->text()
                     << QStringLiteral("USER NAME=") + edusuario->text()

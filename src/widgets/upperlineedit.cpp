@@ -3,7 +3,8 @@
 #include "platform/textcase.h"
 
 UpperLineEdit::UpperLineEdit(QWidget* parent) : QLineEdit(parent) {
-    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+    // Typed or put there by the program (a setting written by hand), alike.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
         const QString upper = TextCase::localeUpper(text);
         if (upper != text) {
             const int cursor = cursorPosition();

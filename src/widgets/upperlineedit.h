@@ -2,8 +2,8 @@
 
 #include <QLineEdit>
 
-// A line edit whose letters are forced to upper case as the user types,
-// accented letters included.
+// A line edit whose letters are forced to upper case, accented letters
+// included, whether the user types them or the program sets them.
 class UpperLineEdit : public QLineEdit {
     Q_OBJECT
 public:

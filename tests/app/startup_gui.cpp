@@ -13,14 +13,20 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -186,4 +192,35 @@ TEST(QtTranslations, StandardButtonsAndFileDialogsInPortuguese) {
     EXPECT_EQ(buttons->button(QDialogButtonBox::Open)->text(), QStringLiteral("&Abrir"));
     QCoreApplication::removeTranslator(translator);
     delete translator;
+}
+
+// The program itself, run as a user runs it, under a file-size limit: the
+// history cannot be written, and the program says so and goes on.
+TEST(ProgramProcess, AFileSizeLimitIsAFailedWriteNotTheEndOfTheProgram) {
+    QTemporaryDir data;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    // As `ulimit -f 4` leaves it, with the signal's default action.
+    program.setChildProcessModifier([] {
+        const rlimit tight{2048, 2048};
+        setrlimit(RLIMIT_FSIZE, &tight);
+        std::signal(SIGXFSZ, SIG_DFL);
+    });
+    program.start(QStringLiteral(VANTELO_APP_PATH), {});
+    ASSERT_TRUE(program.waitForStarted());
+    const QString history = QDir(data.path()).filePath(QStringLiteral("vantelo/history.db"));
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(history) && program.state() == QProcess::Running &&
+           clock.elapsed() < 30000)
+        program.waitForFinished(50);
+    ASSERT_TRUE(QFile::exists(history));
+    program.waitForFinished(3000); // the writes that pass the limit come meanwhile
+    EXPECT_EQ(program.state(), QProcess::Running)
+        << "exit " << program.exitCode() << " status " << program.exitStatus();
+    program.kill();
+    program.waitForFinished(10000);
 }

@@ -200,14 +200,13 @@ TEST_F(Login, OutrosWithANameThatIsNoAlias) {
         EXPECT_EQ(l.result(), QDialog::Accepted); // closed with OK all the same
     });
     EXPECT_FALSE(ok);
-    const auto shown = dlg().asked();
-    ASSERT_GE(shown.size(), 3);
-    EXPECT_EQ(shown[1].kind, QStringLiteral("error")); // the engine's look-up failure
-    EXPECT_TRUE(shown[1].text.contains(QStringLiteral("NADA")));
-    EXPECT_EQ(shown[2].kind, QStringLiteral("message"));
-    EXPECT_TRUE(
-        shown[2].text.startsWith(QStringLiteral("Não foi possível Fazer a Conexão. Erro: ")));
-    EXPECT_EQ(panel(3), QStringLiteral("ANTES"));
+    // One message, the connection's, naming the alias that is missing.
+    EXPECT_EQ(dlg().messages(), QStringList{QStringLiteral("Não foi possível Fazer a Conexão. "
+                                                           "Erro: O alias NADA não está "
+                                                           "configurado.")});
+    // As with any refused connection, the status bar keeps what OK wrote.
+    EXPECT_EQ(panel(3), QStringLiteral("OUTROS"));
+    EXPECT_EQ(panel(5), QStringLiteral("NADA"));
     EXPECT_EQ(ui().DBGeral->AliasName(), QStringLiteral("NADA"));
     EXPECT_FALSE(ui().DBGeral->Connected());
 }
@@ -301,6 +300,29 @@ TEST_F(Login, TheReadmeStepsConnectToDemoWithOneEnterPerField) {
         EXPECT_TRUE(l.isHidden());
     });
     EXPECT_FALSE(ui().DBGeral->Connected()); // no alias XYZ
+    // Said once, naming the alias.
+    EXPECT_EQ(dlg().messages(),
+              QStringList{QStringLiteral("Não foi possível Fazer a Conexão. Erro: "
+                                         "O alias XYZ não está configurado.")});
+}
+
+// An alias file of one's own keeps the README's steps working: DEMO is
+// offered after the file's aliases.
+TEST_F(Login, TheDemoAliasStaysBesideAnAliasFile) {
+    useAliases(QStringLiteral("[LOJA]\nDRIVER=PostgreSQL\nHOST=127.0.0.1\nPORT=1\nDATABASE=x\n"));
+    start(false);
+    connect([](Tfrmlogin& l) {
+        EXPECT_EQ(l.DBServidorOutros->count(), 2);
+        EXPECT_EQ(l.DBServidorOutros->itemText(0), QStringLiteral("LOJA"));
+        EXPECT_EQ(l.DBServidorOutros->itemText(1), QStringLiteral("DEMO"));
+        QTest::mouseClick(l.rgTipoBanco->item(2), Qt::LeftButton);
+        l.DBServidorOutros->setText(QStringLiteral("DEMO"));
+        l.edtusuario->setText(QStringLiteral("SUPORTE"));
+        l.btnOK->click();
+    });
+    EXPECT_TRUE(dlg().messages().isEmpty()) << dlg().messages().join('\n').toStdString();
+    EXPECT_TRUE(ui().DBGeral->Connected());
+    EXPECT_EQ(ui().DBGeral->AliasName(), QStringLiteral("DEMO"));
 }
 
 TEST_F(Login, ThePostgreSQLAliasIsUpperCasedWithItsAccentedLetters) {
@@ -318,7 +340,7 @@ TEST_F(Login, ThePostgreSQLAliasIsUpperCasedWithItsAccentedLetters) {
     EXPECT_EQ(ui().DBGeral->AliasName(), QStringLiteral("LOJ\u00c3O"));
     ASSERT_EQ(dlg().messages().size(), 1);
     // The alias was found: the failure is the server's, not an unknown name.
-    EXPECT_FALSE(dlg().messages()[0].contains(QStringLiteral("Unknown alias")))
+    EXPECT_FALSE(dlg().messages()[0].contains(QStringLiteral("não está configurado")))
         << dlg().messages()[0].toStdString();
 }
 

@@ -107,6 +107,48 @@ TEST_F(PgMain, WrongPasswordShowsTheServersMessageAfterTheStatusBarChanged) {
     EXPECT_TRUE(ui().DBGeral->Connected());
 }
 
+// The field upper-cases the name as typed; a role made without quotes
+// (lower case, as PostgreSQL folds it) is still the one reached.
+TEST_F(PgMain, ALowerCaseRoleLogsInThroughTheUpperCaseField) {
+    const QString lower = QStringLiteral("vantelo_l") + suffix.toLower();
+    admin->exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'Senha-%2'").arg(lower, suffix));
+    dlg().run([&](QDialog& d) {
+        auto& l = static_cast<Tfrmlogin&>(d);
+        l.show();
+        l.setDatabaseKind(1);
+        l.DBServidorPostgreSQL->setText(QStringLiteral("pgteste"));
+        l.edtusuario->clear();
+        QTest::keyClicks(l.edtusuario, lower);
+        EXPECT_EQ(l.edtusuario->text(), lower.toUpper());
+        l.edtsenha->setText(QStringLiteral("Senha-") + suffix);
+        l.btnOK->click();
+        return d.result();
+    });
+    EXPECT_TRUE(runCommand([this] { main().btConnectionClick(); }))
+        << dlg().messages().join('\n').toStdString();
+    ASSERT_TRUE(ui().DBGeral->Connected());
+    EXPECT_EQ(ui().StatusBar1->panelText(7), lower.toUpper());
+    probe().query()->setSQL(QStringLiteral("select current_user"));
+    probe().query()->Open();
+    EXPECT_EQ(probe().query()->text(0, 0), lower);
+    closeMainConnection();
+
+    // A wrong password is still refused, with the server's word on the name as given.
+    dlg().clear();
+    dlg().run([&](QDialog& d) {
+        auto& l = static_cast<Tfrmlogin&>(d);
+        l.show();
+        l.edtsenha->setText(QStringLiteral("errada-123"));
+        l.btnOK->click();
+        return d.result();
+    });
+    EXPECT_FALSE(runCommand([this] { main().btConnectionClick(); }));
+    ASSERT_EQ(dlg().messages().size(), 1);
+    EXPECT_TRUE(dlg().messages()[0].contains(QLatin1Char('"') + lower.toUpper() + QLatin1Char('"')))
+        << dlg().messages()[0].toStdString();
+    admin->exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(lower));
+}
+
 TEST_F(PgMain, ThePadlockBringsTheEngineInLineWithIt) {
     connectDirect();
     // up, none -> down, open
@@ -301,6 +343,42 @@ TEST_F(PgWork, ALostConnectionDropsThePadlockAndNoStatementRunsWithoutItsTransac
     EXPECT_EQ(dlg().messages(), QStringList{QStringLiteral("Problemas na Conexão!")});
     EXPECT_EQ(rowsSeenByOthers(), 0);
     EXPECT_FALSE(ui().lblTimer->isVisible());
+}
+
+TEST_F(PgWork, AStatementThatLostTheConnectionIsNeverRunAgain) {
+    const QString logger = QStringLiteral("public.f_log_") + suffix.toLower();
+    admin->exec(QStringLiteral("create function %1() returns int language sql as "
+                               "'insert into %2 values (9, ''log'') returning 1'")
+                    .arg(logger, table));
+    const auto terminate = [this] {
+        admin->exec(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
+                                   "where usename = '%1'")
+                        .arg(role));
+    };
+    // Inside the user's transaction, then outside any.
+    for (const bool inside : {true, false}) {
+        SCOPED_TRACE(inside ? "inside a transaction" : "outside");
+        connectDirect();
+        if (inside) {
+            ASSERT_TRUE(run(QStringLiteral("insert into %1 values (1, 'um')").arg(table)));
+        }
+        terminate();
+        dlg().clear();
+        EXPECT_FALSE(run(QStringLiteral("select %1()").arg(logger)));
+        QStringList expected;
+        if (inside)
+            expected << QStringLiteral("A conexão com o banco de dados foi perdida; a transação "
+                                       "aberta foi desfeita pelo servidor.");
+        ASSERT_EQ(dlg().messages().size(), expected.size() + 1)
+            << dlg().messages().join('\n').toStdString();
+        EXPECT_EQ(dlg().messages().mid(0, expected.size()), expected);
+        // The server's own reason, not an echo of a second run.
+        EXPECT_TRUE(dlg().messages().last().contains(QStringLiteral("connection")))
+            << dlg().messages().last().toStdString();
+        EXPECT_FALSE(ui().DBGeral->Connected());
+        EXPECT_EQ(rowsSeenByOthers(), 0);
+    }
+    admin->exec(QStringLiteral("drop function %1()").arg(logger));
 }
 
 TEST_F(PgWork, F6WithAnOpenTransactionAsksFirstAndCancelKeepsEverything) {

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -378,6 +379,29 @@ TEST_F(SqlFilesTest, OverwritingKeepsTheFilesPermissions) {
     EXPECT_EQ(bytes(query), QByteArray("select 1\r\n"));
     EXPECT_EQ(QFile::permissions(query), ownerOnly);
     EXPECT_EQ(bytes(path(QStringLiteral("query.BAK"))), QByteArray("old\r\n"));
+}
+
+TEST_F(SqlFilesTest, SavingThroughASymbolicLinkKeepsTheLinkAndBacksUpTheOldText) {
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("real")));
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("link")));
+    const QString real = path(QStringLiteral("real/q.sql"));
+    const QString link = path(QStringLiteral("link/q.sql"));
+    writeBytes(real, "old text\r\n");
+    ASSERT_TRUE(QFile::link(QStringLiteral("../real/q.sql"), link));
+    openInNewTab(link);
+    typeText(QStringLiteral("select 2"));
+    dlg().choose(link).answer(kYes);
+    save();
+    EXPECT_TRUE(dlg().messages().isEmpty()) << dlg().messages().join('\n').toStdString();
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(real).absoluteFilePath());
+    EXPECT_EQ(bytes(link), QByteArray("select 2\r\n"));
+    EXPECT_EQ(bytes(real), QByteArray("select 2\r\n"));
+    const QString backup = path(QStringLiteral("link/q.BAK"));
+    EXPECT_FALSE(QFileInfo(backup).isSymLink());
+    EXPECT_EQ(bytes(backup), QByteArray("old text\r\n"));
+    EXPECT_EQ(QDir(path(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("q.sql")});
+    EXPECT_FALSE(editor().isModified());
 }
 
 TEST_F(SqlFilesTest, AFileThatMayNotBeWrittenIsRefusedWithTheSystemsReason) {

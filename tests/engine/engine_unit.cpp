@@ -14,6 +14,8 @@
 #include "support/typeprinters.h"
 
 #include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(FieldTypeNames, AllThirtyEightInOrder) {
@@ -156,6 +158,27 @@ TEST(AliasFile, WithoutAFileOnlyTheDemoAlias) {
     ASSERT_EQ(s.aliases().size(), 1);
     EXPECT_EQ(s.aliases()[0].name, "DEMO");
     EXPECT_EQ(s.aliases()[0].driverName(), "SQLITE");
+}
+
+TEST(AliasFile, TheDemoAliasFollowsTheFilesAliasesUnlessTheFileHasOne) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("aliases.ini");
+    const auto write = [&](const char* text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    write("[LOJA]\nDRIVER=PostgreSQL\nHOST=db1\n");
+    AliasStore s = AliasStore::load(path);
+    ASSERT_EQ(s.aliases().size(), 2);
+    EXPECT_EQ(s.aliases()[0].name, "LOJA");
+    EXPECT_EQ(s.aliases()[1].name, "DEMO");
+    EXPECT_EQ(s.find("demo")->driverName(), "SQLITE");
+
+    write("[Demo]\nDRIVER=PostgreSQL\nHOST=db2\n[LOJA]\nDRIVER=PostgreSQL\n");
+    s = AliasStore::load(path);
+    ASSERT_EQ(s.aliases().size(), 2);
+    EXPECT_EQ(s.find("DEMO")->value("HOST"), "db2");
 }
 
 TEST(LiveSelectShape, PlainColumnsOfOneTableOnly) {

@@ -117,7 +117,7 @@ TEST_P(LivePostDb, PostMatchingNoRowOrTwoRowsFailsAndChangesNothing) {
         q.Post();
         FAIL() << "two rows match";
     } catch (const EngineError& e) {
-        EXPECT_TRUE(e.message().contains("2 rows")) << e.what();
+        EXPECT_TRUE(e.message().contains("2 registros")) << e.what();
     }
     EXPECT_EQ(q.State(), dsEdit);
     q.Cancel();
@@ -134,6 +134,64 @@ TEST_P(LivePostDb, PostMatchingNoRowOrTwoRowsFailsAndChangesNothing) {
         db->Commit();
     EXPECT_EQ(adminCount("select count(*) from " + t + " where name = 'same'"), 2);
     EXPECT_EQ(adminCount("select count(*) from " + t), 2);
+}
+
+// Another session's committed change to a column the user also changed is
+// never overwritten without a word; a change to another column is kept.
+TEST_P(LivePostDb, AColumnChangedByAnotherUserMeanwhileIsNotOverwritten) {
+    const char* alias = std::get<0>(GetParam());
+    const bool inTransaction = std::get<1>(GetParam());
+    const QString t = schema + ".prices";
+    admin("CREATE TABLE " + t + " (id int primary key, val numeric(10,2), note varchar(10))");
+    admin("INSERT INTO " + t + " VALUES (1, 10.00, 'a'), (2, NULL, 'b')");
+    auto db = connect(alias);
+    if (inTransaction)
+        db->StartTransaction();
+    Query q;
+    q.setDatabase(db.get());
+    q.setRequestLive(true);
+    q.setSQL("select * from " + t + " order by id");
+    q.Open();
+    admin("UPDATE " + t + " SET val = 999.99 WHERE id = 1");
+    admin("UPDATE " + t + " SET val = 5.00, note = 'outro' WHERE id = 2");
+    q.Edit();
+    q.FieldByName("val")->setAsString("111.11");
+    try {
+        q.Post();
+        FAIL() << "the row changed meanwhile";
+    } catch (const EngineError& e) {
+        // The table as the driver names it (quoted over ODBC).
+        EXPECT_TRUE(e.message().startsWith("O registro não foi alterado: outro usuário o "
+                                           "alterou ou excluiu em "))
+            << e.what();
+        EXPECT_TRUE(e.message().endsWith("prices depois que ele foi lido.") ||
+                    e.message().endsWith("prices\" depois que ele foi lido."))
+            << e.what();
+    }
+    EXPECT_EQ(q.State(), dsEdit);
+    q.Cancel();
+    EXPECT_EQ(admin("select val::text from " + t + " where id = 1"), "999.99");
+
+    // The original NULL no longer holds either.
+    q.Next();
+    q.Edit();
+    q.FieldByName("val")->setAsString("7.00");
+    EXPECT_THROW(q.Post(), EngineError);
+    q.Cancel();
+    EXPECT_EQ(admin("select val::text from " + t + " where id = 2"), "5.00");
+
+    // Read again: the edit goes through, and only the changed column is written.
+    q.Close();
+    q.Open();
+    q.Next();
+    q.Edit();
+    admin("UPDATE " + t + " SET note = 'terceiro' WHERE id = 2");
+    q.FieldByName("val")->setAsString("7.00");
+    q.Post();
+    EXPECT_EQ(db->InTransaction(), inTransaction);
+    if (inTransaction)
+        db->Commit();
+    EXPECT_EQ(admin("select val::text || note from " + t + " where id = 2"), "7.00terceiro");
 }
 
 TEST_F(EngineDb, LiveRefusedForJoinViewAggregate) {

@@ -134,6 +134,40 @@ TEST_F(HistoryGui, TabsClosedUnsavedByF4TheMenuAndShutdownAreRecorded) {
     QSqlDatabase::removeDatabase(QStringLiteral("chk"));
 }
 
+// Ctrl+O replaces modified text without a question; the text replaced is
+// kept in the history first, and the window says how it got there.
+TEST_F(HistoryGui, TextReplacedByAnOpenedFileIsKept) {
+    startWith({});
+    const QString file = QDir(exeDir()).filePath(QStringLiteral("aberto.sql"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("select 'do arquivo'\r\n");
+    }
+    type(QStringLiteral("select 'digitado'"));
+    dlg().choose(file);
+    QTest::keyClick(&main(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(editor()->text(), QStringLiteral("select 'do arquivo'\r\n"));
+    ASSERT_EQ(store().count(), 1);
+    const HistoryEntry kept = store().entries().value(0);
+    EXPECT_EQ(kept.text, QStringLiteral("select 'digitado'"));
+    EXPECT_EQ(kept.origin, HistoryEntry::ReplacedByOpen);
+
+    // Unmodified text (the file's own) is not kept again.
+    dlg().choose(file);
+    QTest::keyClick(&main(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(store().count(), 1);
+
+    QString outcome;
+    dlg().run([&](QDialog& dialog) {
+        auto& w = static_cast<HistoryWindow&>(dialog);
+        outcome = w.lvHistorico->topLevelItem(0)->text(2);
+        return int(QDialog::Rejected);
+    });
+    QTest::keyClick(&main(), Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(outcome, QStringLiteral("Substituído ao abrir arquivo"));
+}
+
 TEST_F(HistoryGui, WindowFiltersAsOneTypesAndPlacesTheChoiceByTheKeyboard) {
     startWith({});
     store().add(executed(QStringLiteral("select * from zm_cli")));

@@ -9,10 +9,17 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFont>
 #include <QProcess>
 #include <QUrl>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #if !defined(VANTELO_REFERENCE_DIR) || !defined(VANTELO_EXPORT_PATH)
 #error "VANTELO_REFERENCE_DIR names the reference files, VANTELO_EXPORT_PATH vantelo-export"
@@ -205,9 +212,13 @@ protected:
     struct Run {
         int code = -1;
         QString errors;
+        QProcess::ExitStatus status = QProcess::NormalExit;
     };
-    Run exportTo(const QStringList& args, const QString& password) {
+    Run exportTo(const QStringList& args, const QString& password,
+                 const std::function<void()>& inChild = {}) {
         QProcess p;
+        if (inChild)
+            p.setChildProcessModifier(inChild);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VANTELO_ALIASES"),
                    QDir(config.path()).filePath(QStringLiteral("aliases.ini")));
@@ -216,7 +227,7 @@ protected:
         p.setStandardInputFile(QProcess::nullDevice());
         p.start(QStringLiteral(VANTELO_EXPORT_PATH), args);
         p.waitForFinished(120000);
-        return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
+        return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError()), p.exitStatus()};
     }
     QStringList login() const {
         return {QStringLiteral("--alias"), QStringLiteral("PGTESTE"), QStringLiteral("--user"),
@@ -303,6 +314,141 @@ TEST_F(HeadlessExport, FailuresExitWithTheirMessageAndLeaveNoFile) {
         pg.password);
     EXPECT_EQ(run.code, 0) << run.errors.toStdString();
     EXPECT_EQ(readAll(out), QByteArray("\"um\"\r\n"));
+}
+
+TEST_F(HeadlessExport, AFolderAsTheOutputIsRefusedForEveryFormat) {
+    const QString out = QDir(folder.path()).filePath(QStringLiteral("pasta"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    for (const char* format : {"ascii", "dbase", "foxpro", "paradox", "excel", "html", "script"}) {
+        SCOPED_TRACE(format);
+        const Run run = exportTo(
+            login() + QStringList{QStringLiteral("--query"), QStringLiteral("select 1 as um"),
+                                  QStringLiteral("--format"), QLatin1String(format),
+                                  QStringLiteral("--out"), out},
+            pg.password);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.errors, QStringLiteral("vantelo-export: Cannot create file \"%1\". It is a "
+                                             "folder.\n")
+                                  .arg(out));
+        EXPECT_EQ(filesUnder(folder.path()), QStringList());
+    }
+}
+
+TEST_F(HeadlessExport, AFileSizeLimitFailsTheExportInsteadOfEndingIt) {
+    const QString out = QDir(folder.path()).filePath(QStringLiteral("saida.sql"));
+    // The limit as `ulimit -f 2` sets it, with the signal's default action.
+    const Run run =
+        exportTo(login() + QStringList{QStringLiteral("--query"),
+                                       QStringLiteral("select repeat('x', 100)::varchar(100) from "
+                                                      "generate_series(1, 100)"),
+                                       QStringLiteral("--format"), QStringLiteral("script"),
+                                       QStringLiteral("--out"), out},
+                 pg.password, [] {
+                     const rlimit tight{2048, 2048};
+                     setrlimit(RLIMIT_FSIZE, &tight);
+                     std::signal(SIGXFSZ, SIG_DFL);
+                 });
+    EXPECT_EQ(run.status, QProcess::NormalExit); // not ended by SIGXFSZ
+    EXPECT_EQ(run.code, 1) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.startsWith(
+        QStringLiteral("vantelo-export: Cannot write file \"%1\". ").arg(out)))
+        << run.errors.toStdString();
+    EXPECT_EQ(filesUnder(folder.path()), QStringList());
+}
+
+TEST_F(HeadlessExport, AnInterruptedExportLeavesNoTemporaryFile) {
+    // Rows come slowly, so the export is under way when the signal comes.
+    const QString slow = QStringLiteral(
+        "select g, repeat('x', 30) as t, (case when g % 500 = 0 then pg_sleep(0.05) end)::text "
+        "as s from generate_series(1, 100000) g");
+    const std::pair<const char*, int> cases[] = {
+        {"html", SIGTERM}, {"dbase", SIGINT}, {"excel", SIGTERM}, {"paradox", SIGINT}};
+    for (const auto& [format, signal] : cases) {
+        SCOPED_TRACE(format);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VANTELO_ALIASES"),
+                   QDir(config.path()).filePath(QStringLiteral("aliases.ini")));
+        env.insert(QStringLiteral("VANTELO_PASSWORD"), pg.password);
+        p.setProcessEnvironment(env);
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.start(QStringLiteral(VANTELO_EXPORT_PATH),
+                login() + QStringList{QStringLiteral("--query"), slow, QStringLiteral("--format"),
+                                      QLatin1String(format), QStringLiteral("--out"),
+                                      QDir(folder.path()).filePath(QStringLiteral("saida"))});
+        ASSERT_TRUE(p.waitForStarted());
+        QElapsedTimer clock;
+        clock.start();
+        while (filesUnder(folder.path()).isEmpty() && p.state() == QProcess::Running &&
+               clock.elapsed() < 60000)
+            p.waitForFinished(10);
+        ASSERT_EQ(p.state(), QProcess::Running) << "the export ended before it was interrupted";
+        ASSERT_FALSE(filesUnder(folder.path()).isEmpty());
+        ::kill(pid_t(p.processId()), signal);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit); // it still ends as the signal says
+        EXPECT_EQ(filesUnder(folder.path()), QStringList());
+    }
+}
+
+TEST_F(HeadlessExport, AReplacedFileKeepsItsModeAndANewFileTakesTheUmasks) {
+    const auto modeOf = [](const QString& file) {
+        return QFile::permissions(file) &
+               ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser); // the owner's bits say it
+    };
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    const QString query =
+        QStringLiteral("select g, repeat('m', 300) as memo from generate_series(1, 3) g");
+    struct Case {
+        const char* format;
+        QStringList files; // the file named, then its companion
+    };
+    const Case cases[] = {{"dbase", {QStringLiteral("tabela.dbf"), QStringLiteral("tabela.dbt")}},
+                          {"ascii", {QStringLiteral("tabela.txt"), QStringLiteral("tabela.sch")}},
+                          {"html", {QStringLiteral("pagina.html")}}};
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    QFile::Permissions fresh;
+    for (const auto& [bit, flag] : {std::pair{0400, QFile::ReadOwner},
+                                    {0200, QFile::WriteOwner},
+                                    {0040, QFile::ReadGroup},
+                                    {0020, QFile::WriteGroup},
+                                    {0004, QFile::ReadOther},
+                                    {0002, QFile::WriteOther}})
+        if ((0666 & ~mask) & bit)
+            fresh |= flag;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const QDir dir(folder.path());
+        const QStringList args =
+            login() + QStringList{QStringLiteral("--query"),  query,
+                                  QStringLiteral("--format"), QLatin1String(c.format),
+                                  QStringLiteral("--out"),    dir.filePath(c.files[0])};
+        Run run = exportTo(args, pg.password);
+        ASSERT_EQ(run.code, 0) << run.errors.toStdString();
+        for (const QString& f : c.files)
+            EXPECT_EQ(modeOf(dir.filePath(f)), fresh) << f.toStdString();
+        for (const QString& f : c.files)
+            ASSERT_TRUE(QFile::setPermissions(dir.filePath(f), ownerOnly));
+        run = exportTo(args, pg.password);
+        ASSERT_EQ(run.code, 0) << run.errors.toStdString();
+        for (const QString& f : c.files)
+            EXPECT_EQ(modeOf(dir.filePath(f)), ownerOnly) << f.toStdString();
+    }
+}
+
+TEST_F(HeadlessExport, AnUpperCaseUserNameReachesTheRoleAsPostgreSqlFoldsIt) {
+    const QString out = QDir(folder.path()).filePath(QStringLiteral("quem.sql"));
+    for (const QString& user : {pg.user, pg.user.toUpper()}) {
+        SCOPED_TRACE(user.toStdString());
+        const Run run = exportTo(
+            {QStringLiteral("--alias"), QStringLiteral("PGTESTE"), QStringLiteral("--user"), user,
+             QStringLiteral("--query"), QStringLiteral("select current_user::varchar(30) as quem"),
+             QStringLiteral("--format"), QStringLiteral("script"), QStringLiteral("--out"), out},
+            pg.password);
+        ASSERT_EQ(run.code, 0) << run.errors.toStdString();
+        EXPECT_EQ(readAll(out), QByteArray("\"quem\"\r\n\"") + pg.user.toUtf8() + "\"\r\n");
+    }
 }
 
 #include "referenceexport_db.moc"

@@ -10,11 +10,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <functional>
 #include <sqlite3.h>
+#include <thread>
 
 namespace {
 
@@ -253,6 +258,81 @@ TEST_F(ResponsiveDb, ClosingDuringAWaitAsksToCancelTheStatement) {
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0].text, "Há um comando em execução no servidor.\nDeseja cancelá-lo?");
     EXPECT_TRUE(cancelledMessage()) << errorsShown().join(QLatin1Char('|')).toStdString();
+}
+
+// A server host that stops answering (its postmaster stopped) holds the
+// cancel request, never the window: it goes on painting, the button shows the
+// cancel under way, and closing offers to quit; once the host answers again
+// the statement stops.
+TEST_F(ResponsiveDb, EscWhileTheServerHostStopsAnsweringKeepsTheWindowAlive) {
+    QFile pidFile(qEnvironmentVariable("VANTELO_PG_DIR") + QStringLiteral("/data/postmaster.pid"));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "the test server's postmaster is not known";
+    const pid_t postmaster = pid_t(pidFile.readLine().trimmed().toInt());
+    ASSERT_GT(postmaster, 0);
+    // The host answers again after a while whatever happens, so a window
+    // frozen inside the cancel thaws and the test reports it.
+    std::atomic<bool> stopped = false;
+    const auto resume = [&] {
+        if (stopped.exchange(false))
+            ::kill(postmaster, SIGCONT);
+    };
+    std::atomic<bool> finished = false;
+    std::thread watchdog([&] {
+        int stoppedFor = 0;
+        while (!finished) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            stoppedFor = stopped ? stoppedFor + 100 : 0;
+            if (stoppedFor >= 5000)
+                resume();
+        }
+    });
+    connectDirect();
+    PaintCounter paints(ui().lblTimer);
+    qint64 escMs = -1;
+    int paintsAtEsc = 0, paintsLater = 0;
+    QString buttonText, timerAtEsc, timerLater;
+    bool buttonEnabled = true, closed = true;
+    dlg().answer(mrNo);
+    DuringWait user(
+        wait(), [] { return true; },
+        [&] {
+            ASSERT_EQ(::kill(postmaster, SIGSTOP), 0);
+            stopped = true;
+            QElapsedTimer clock;
+            clock.start();
+            QTest::keyClick(main().currentEditor(), Qt::Key_Escape);
+            escMs = clock.elapsed();
+            paintsAtEsc = paints.count;
+            timerAtEsc = ui().lblTimer->text();
+            // Long enough for the label's seconds to move on.
+            QTimer::singleShot(1500, [&] {
+                paintsLater = paints.count;
+                timerLater = ui().lblTimer->text();
+                buttonText = wait().cancelButton()->text();
+                buttonEnabled = wait().cancelButton()->isEnabled();
+                closed = main().close();
+                resume();
+            });
+        });
+    EXPECT_FALSE(execute(QStringLiteral("select pg_sleep(30)")));
+    resume();
+    finished = true;
+    watchdog.join();
+    ASSERT_TRUE(user.done());
+    EXPECT_LT(escMs, 1000);
+    EXPECT_NE(timerLater, timerAtEsc) << "the clock went on after Esc";
+    EXPECT_GT(paintsLater, paintsAtEsc) << "the window painted after Esc";
+    EXPECT_EQ(buttonText, QStringLiteral("Cancelando..."));
+    EXPECT_FALSE(buttonEnabled);
+    EXPECT_FALSE(closed);
+    const auto asked = dlg().askedOf(QStringLiteral("messageDlg"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].text, "O servidor ainda não atendeu ao pedido de cancelamento.\nDeseja "
+                             "encerrar o programa e abandonar a conexão?");
+    EXPECT_TRUE(cancelledMessage()) << errorsShown().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(wait().cancelButton()->text(), QStringLiteral("Cancelar"));
+    EXPECT_TRUE(wait().cancelButton()->isEnabled());
 }
 
 // The grid's last record on a big result reads all rows with the count shown.

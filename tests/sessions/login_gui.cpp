@@ -68,6 +68,23 @@ TEST_F(ManagerLogin, FirstLoginAsksForTheServerAndCancelWritesTheThreeKeys) {
     EXPECT_FALSE(manager().Connected());
 }
 
+// A settings file written by hand in lower case shows and sends upper case,
+// as typed text would.
+TEST_F(ManagerLogin, LowerCaseSettingsAreUpperCasedLikeTypedText) {
+    start();
+    writeIni("[Gerenciador]\r\nALIAS=\r\nSERVIDOR=zelmar\r\nUSUARIO=jo\xe3o\r\n"); // Windows-1252,
+                                                                                   // as the file is
+    ctrlT([](TfrmlogGerenciador& l) {
+        EXPECT_EQ(l.EdServidor->text(), QStringLiteral("ZELMAR"));
+        EXPECT_EQ(l.edusuario->text(), QStringLiteral("JO\u00c3O"));
+        l.edsenha->setText(QStringLiteral("x"));
+        l.btnOK->click();
+    });
+    EXPECT_EQ(
+        manager().Params(),
+        (QStringList{"SERVER NAME=ZELMAR", QStringLiteral("USER NAME=JO\u00c3O"), "PASSWORD=x"}));
+}
+
 TEST_F(ManagerLogin, EnterWalksTheFieldsAndAFailedLoginStartsAfreshWithTheSavedValues) {
     start();
     writeIni("[Gerenciador]\r\nALIAS=\r\nSERVIDOR=TNS01\r\nUSUARIO=ANA\r\n");
@@ -129,13 +146,15 @@ TEST_F(ManagerLogin, WithoutAnOracleAliasTheAliasStaysAsItWasAndTheLoginFails) {
     });
     EXPECT_EQ(AliasGerenciador, QStringLiteral("ORA_DE_ANTES"));
     EXPECT_EQ(dlg().messages(), QStringList{QStringLiteral("Não foi possível Efetuar Login. Erro: "
-                                                           "Unknown alias: ORA_DE_ANTES")});
+                                                           "O alias ORA_DE_ANTES não está "
+                                                           "configurado.")});
     EXPECT_TRUE(ini().startsWith("[Gerenciador]\r\nALIAS=ORA_DE_ANTES\r\n"));
 
     AliasGerenciador.clear(); // as on the first dialog of a run
     ctrlT([](TfrmlogGerenciador& l) { l.btnOK->click(); });
     EXPECT_EQ(dlg().messages().last(),
-              QStringLiteral("Não foi possível Efetuar Login. Erro: Unknown alias: "));
+              QStringLiteral("Não foi possível Efetuar Login. Erro: Nenhum alias com DRIVER=ORACLE "
+                             "está configurado."));
     EXPECT_EQ(frmlogGerenciador, nullptr);
 }
 

@@ -327,6 +327,20 @@ TEST_F(SessionWindow, RefreshKeepsTheCurrentSession) {
     EXPECT_TRUE(dlg().messages().isEmpty());
 }
 
+// The first arrow key walks the list, never to "Finalizar", where Space
+// would end a session.
+TEST_F(SessionWindow, TheWindowOpensWithTheFocusOnTheGrid) {
+    login();
+    ASSERT_NE(frmGerenciador, nullptr);
+    EXPECT_EQ(window().focusWidget(), window().grid);
+    QApplication::setActiveWindow(&window());
+    pump();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    pump();
+    EXPECT_EQ(list().currentRow(), 1);
+}
+
 TEST_F(SessionWindow, TerminationIsRefusedByTheServerAndReportedWithoutARefresh) {
     login();
     ASSERT_NE(frmGerenciador, nullptr);
