@@ -65,6 +65,7 @@ TFMain::TFMain(const QStringList& arguments, QWidget* parent)
     ExecutionHost& host = *this;
     const KindSource& kind = *this;
     m_tabs = new EditorTabs(Pages, this, *button(ToolButton::btGrava), this);
+    m_tabs->setKindSource(&kind);
     m_templates = new TemplateMenu(PopupMenu1, button(ToolButton::btabrir),
                                    {*m_tabs, *StatusBar1, kind}, this);
     m_transactions = std::make_unique<Transactions>(*DBGeral, *m_query,

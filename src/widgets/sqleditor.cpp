@@ -17,8 +17,9 @@ SqlEditor::SqlEditor(QWidget* parent) : QPlainTextEdit(parent) {
     pal.setColor(QPalette::Base, pal.color(QPalette::ToolTipBase));
     pal.setColor(QPalette::Text, pal.color(QPalette::WindowText));
     setPalette(pal);
-    connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
-        if ((removed || added) && hasErrorMark())
+    // Only an edit (a new revision) ends the mark; recolouring is none.
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        if (hasErrorMark() && document()->revision() != m_markRevision)
             setExtraSelections({});
     });
 }
@@ -38,6 +39,7 @@ void SqlEditor::markError(int position) {
     mark.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
     mark.format.setUnderlineColor(Qt::red);
     setExtraSelections({mark});
+    m_markRevision = document()->revision();
     ensureCursorVisible();
 }
 

@@ -25,4 +25,7 @@ public:
     int Tag = 0;
     // The form its file was read in, kept when it is written back.
     TextFileForm fileForm;
+
+private:
+    int m_markRevision = -1;
 };
