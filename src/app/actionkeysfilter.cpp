@@ -17,7 +17,7 @@ bool ActionKeysFilter::eventFilter(QObject* watched, QEvent* event) {
         return false;
     const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
     for (const QAction* a : m_window->actions())
-        if (a->shortcut() == pressed) {
+        if (a->shortcuts().contains(pressed)) {
             event->ignore(); // not overridden: the shortcut fires
             return true;
         }

@@ -65,6 +65,7 @@ TFMain::TFMain(const QStringList& arguments, QWidget* parent)
     ExecutionHost& host = *this;
     const KindSource& kind = *this;
     m_tabs = new EditorTabs(Pages, this, *button(ToolButton::btGrava), this);
+    m_tabs->setKindSource(&kind);
     m_templates = new TemplateMenu(PopupMenu1, button(ToolButton::btabrir),
                                    {*m_tabs, *StatusBar1, kind}, this);
     m_transactions = std::make_unique<Transactions>(*DBGeral, *m_query,
@@ -77,6 +78,7 @@ TFMain::TFMain(const QStringList& arguments, QWidget* parent)
     m_export = std::make_unique<ExportCommand>(*m_query, *m_resultGrid, *cmbTableType,
                                                static_cast<ExportHost&>(*this));
     buildHistory();
+    buildStatementCommand();
     // Waits on the server keep this window alive and can be cancelled.
     m_wait = std::make_unique<WindowWait>(*this, *lblTimer, *StatusBar1);
     ServerWait::install(m_wait.get());
@@ -352,6 +354,29 @@ void TFMain::buildHistory() {
     item->setShortcutContext(Qt::WidgetShortcut); // shown only; the action owns the key
     connect(item, &QAction::triggered, this, [this] { runCommand([this] { HistoricoClick(); }); });
 }
+
+// Ctrl+Enter (either Enter key) and the tab menu run the selection or the
+// statement under the cursor; Ctrl+E keeps running the whole text.
+void TFMain::buildStatementCommand() {
+    const QList<QKeySequence> keys = {
+        QKeySequence(Qt::CTRL | Qt::Key_Return),
+        QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter))};
+    auto* key = new QAction(this);
+    key->setObjectName(QStringLiteral("ExecutaComando"));
+    key->setShortcuts(keys);
+    key->setShortcutContext(Qt::WindowShortcut);
+    connect(key, &QAction::triggered, this,
+            [this] { runCommand([this] { ExecutaComandoClick(); }); });
+    addAction(key);
+    QAction* item = PopupMenu3->addAction(QStringLiteral("E&xecutar Comando"));
+    item->setObjectName(QStringLiteral("ExecutarComando1"));
+    item->setShortcut(keys.first());
+    item->setShortcutContext(Qt::WidgetShortcut); // shown only; the action owns the key
+    connect(item, &QAction::triggered, this,
+            [this] { runCommand([this] { ExecutaComandoClick(); }); });
+}
+
+void TFMain::ExecutaComandoClick() { m_execute->ExecutaComandoClick(); }
 
 void TFMain::HistoricoClick() {
     if (m_history)

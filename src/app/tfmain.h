@@ -132,7 +132,8 @@ public:
     void btClipboardClick();
     void btOrdenaClick();
     void PopupMenu1Popup();
-    void HistoricoClick(); // the SQL history window (Ctrl+H)
+    void HistoricoClick();      // the SQL history window (Ctrl+H)
+    void ExecutaComandoClick(); // the selection or the statement under the cursor (Ctrl+Enter)
 
     // The tool buttons and keyboard commands.
     QToolButton* button(ToolButton id) const { return m_buttons[std::size_t(id)]; }
@@ -182,6 +183,7 @@ private:
     void buildMenus();
     void buildTimers();
     void buildHistory();
+    void buildStatementCommand();
     QToolButton* addSpeedButton(ToolButton id, int left, const QString& hint, int width = 25);
     void keepButton(ToolButton id, QToolButton* button);
     void addSeparator(int left);

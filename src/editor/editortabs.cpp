@@ -1,8 +1,10 @@
 #include "editor/editortabs.h"
 
 #include "editor/saveindicator.h"
+#include "editor/sqlhighlighter.h"
 #include "platform/errors.h"
 #include "widgets/imagelist.h"
+#include "widgets/kindsource.h"
 #include "widgets/sqleditor.h"
 
 #include <QTabWidget>
@@ -33,6 +35,9 @@ void EditorTabs::btNovoClick() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(editor);
     editor->installEventFilter(m_keyHandler);
+    new SqlHighlighter(*editor, [this] {
+        return m_kind ? SqlLexer::dialectOf(m_kind->databaseKind()) : SqlLexer::Dialect::Generic;
+    });
     editor->show(); // now, not on the next loop pass, so it can take the focus
 
     m_current = editor;

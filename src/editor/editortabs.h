@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+class KindSource;
 class QAbstractButton;
 class QTabWidget;
 class SqlEditor;
@@ -18,6 +19,9 @@ public:
     // window's key handler); the save indicator's pictures go on btGrava.
     EditorTabs(QTabWidget* pages, QObject* keyHandler, QAbstractButton& btGrava,
                QObject* parent = nullptr);
+
+    // The database kind, for the editors' colours (Generic without one).
+    void setKindSource(const KindSource* kind) { m_kind = kind; }
 
     int counter() const { return m_counter; }
     void setCounter(int counter) { m_counter = counter; }
@@ -50,5 +54,6 @@ private:
     QAbstractButton& m_btGrava;
     SqlEditor* m_current = nullptr;
     int m_counter = 0;
+    const KindSource* m_kind = nullptr;
     bool m_creating = false;
 };

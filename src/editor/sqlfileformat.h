@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/textfileform.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,26 +9,33 @@
 
 class QSaveFile;
 
-// The on-disk form of SQL files: Windows-1252 bytes, CR LF line ends.
+// The on-disk form of SQL files: Windows-1252 bytes, CR LF line ends; a file
+// that is valid UTF-8 and not plain ASCII keeps UTF-8 (see TextFileForm).
 namespace SqlFileFormat {
 
 // File bytes to editor text: ends at the first NUL byte (cutAtNul, when
 // given, tells whether there was one); every lone CR or LF becomes CR LF.
-QString decode(const QByteArray& bytes, bool* cutAtNul = nullptr);
+// The form found (when given) says how to write the text back.
+QString decode(const QByteArray& bytes, bool* cutAtNul = nullptr, TextFileForm* found = nullptr);
+
+// The form of a file's bytes (up to a NUL byte).
+TextFileForm detect(const QByteArray& bytes);
+// What the form is called where the user sees it.
+QString formName(const TextFileForm& form);
 
 // Editor text to file bytes: trimmed of characters of code 32 or below,
 // split at CR LF, lone CR and lone LF, each line followed by CR LF.
-QByteArray encode(const QString& text);
+QByteArray encode(const QString& text, const TextFileForm& form = {});
 
 // Reads a file into editor text; a file that cannot be read raises an
 // AppError naming the file and the system's reason.
-QString read(const QString& path, bool* cutAtNul = nullptr);
+QString read(const QString& path, bool* cutAtNul = nullptr, TextFileForm* found = nullptr);
 
 // Writes editor text to a file in the on-disk form. The bytes go to a
 // temporary file beside it that replaces the file only when complete, so a
 // failed write leaves nothing half-written under the name. A failure raises
 // an AppError naming the file and the system's reason.
-void write(const QString& path, const QString& text);
+void write(const QString& path, const QString& text, const TextFileForm& form = {});
 
 // A new version of an existing file, written completely to a temporary file
 // beside it before anything else happens; commit() then puts it under the
@@ -35,7 +44,7 @@ void write(const QString& path, const QString& text);
 // not write is refused, with the system's reason, before anything is written.
 class Replacement {
 public:
-    Replacement(const QString& path, const QString& text);
+    Replacement(const QString& path, const QString& text, const TextFileForm& form = {});
     ~Replacement();
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;

@@ -81,13 +81,16 @@ QString SqlFiles::fileKey(const QString& path) {
 // over that file later asks first.
 void SqlFiles::loadIntoCurrent(const QString& path) {
     bool cut = false;
-    const QString text = SqlFileFormat::read(path, &cut);
+    TextFileForm form;
+    const QString text = SqlFileFormat::read(path, &cut, &form);
     if (m_beforeReplace)
         m_beforeReplace(m_tabs.currentTab());
     SqlEditor* editor = m_tabs.currentEditor();
     editor->setText(text);
     editor->setModified(false);
+    editor->fileForm = form;
     m_tabs.setTabCaption(m_tabs.currentTab(), path);
+    showForm(*editor);
     if (!cut) {
         m_cutFiles.remove(fileKey(path));
         return;
@@ -103,7 +106,7 @@ void SqlFiles::btGravaClick() {
     SqlEditor* editor = m_tabs.currentEditor();
     QWidget* tab = m_tabs.currentTab();
     const QString text = Trimming::trimControl(editor->text());
-    if (text.isEmpty() || !confirmEncodable(text))
+    if (text.isEmpty() || (!editor->fileForm.utf8 && !confirmEncodable(text)))
         return;
 
     FileDialogOptions options = dialogOptions(QStringLiteral("Salvar SQL como"));
@@ -118,8 +121,9 @@ void SqlFiles::btGravaClick() {
 
     const QFileInfo target(FileNames::effective(path));
     if (!target.exists() || target.isDir()) { // a folder is refused by the write
-        SqlFileFormat::write(path, text);
+        SqlFileFormat::write(path, text, editor->fileForm);
         m_tabs.setTabCaption(tab, path);
+        showForm(*editor);
         return;
     }
     if (m_cutFiles.contains(fileKey(path)) &&
@@ -136,7 +140,7 @@ void SqlFiles::btGravaClick() {
         return;
     // The new text is complete on disk before the old version moves aside,
     // so no failure leaves the name without the one or the other.
-    SqlFileFormat::Replacement next(path, text);
+    SqlFileFormat::Replacement next(path, text, editor->fileForm);
     const QString backup = keepBackup(path);
     try {
         next.commit();
@@ -146,6 +150,14 @@ void SqlFiles::btGravaClick() {
         throw;
     }
     editor->setModified(false);
+}
+
+// The tab's tool tip tells the file and how it is written.
+void SqlFiles::showForm(const SqlEditor& editor) {
+    QTabWidget* pages = m_tabs.pages();
+    const int index = pages->indexOf(editor.parentWidget());
+    pages->setTabToolTip(index, pages->tabText(index) + QLatin1Char('\n') +
+                                    SqlFileFormat::formName(editor.fileForm));
 }
 
 void SqlFiles::btabrirClick() {

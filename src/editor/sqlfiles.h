@@ -9,6 +9,7 @@
 
 class EditorTabs;
 class QWidget;
+class SqlEditor;
 class LastFolder;
 
 // The file commands of the SQL tabs: save the current editor to a file (with
@@ -40,6 +41,7 @@ public:
 
 private:
     bool confirmEncodable(const QString& text) const;
+    void showForm(const SqlEditor& editor);
     static QString keepBackup(const QString& path);
     void loadIntoCurrent(const QString& path);
     static QString fileKey(const QString& path);

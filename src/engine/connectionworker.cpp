@@ -213,6 +213,12 @@ std::optional<QList<ColumnInfo>> ThreadedConnection::describeColumns(const QStri
     return columns;
 }
 
+std::optional<bool> ThreadedConnection::returnsRows(const QString& sql) {
+    std::optional<bool> rows;
+    run([&](DriverConnection& c) { rows = c.returnsRows(sql); });
+    return rows;
+}
+
 qint64 ThreadedConnection::execute(const QString& sql) {
     qint64 n = 0;
     run([&](DriverConnection& c) { n = c.execute(sql); });

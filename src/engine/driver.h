@@ -94,6 +94,11 @@ public:
     // The columns a SELECT would return, asked of the server without running
     // it; nothing when the driver cannot tell them beforehand.
     virtual std::optional<QList<ColumnInfo>> describeColumns(const QString&) { return {}; }
+    // Whether a statement returns rows (a WITH, VALUES, SHOW, RETURNING...),
+    // asked of the server without running it; nothing when the server cannot
+    // tell beforehand (several statements in one text, a statement it cannot
+    // parse): running it then tells.
+    virtual std::optional<bool> returnsRows(const QString&) { return {}; }
     // A statement without result; returns the rows affected (-1 when unknown).
     virtual qint64 execute(const QString& sql) = 0;
     // The user's own statement; a driver whose server aborts a whole

@@ -7,6 +7,15 @@
 class EngineError : public AppError {
 public:
     using AppError::AppError;
+    EngineError(QString message, int position)
+        : AppError(std::move(message)), m_position(position) {}
+
+    // Where the server places the failure: a 1-based character of the
+    // statement's text; 0 when it does not tell.
+    int position() const { return m_position; }
+
+private:
+    int m_position = 0;
 };
 
 // A live result refused before anything reached the server (not one base

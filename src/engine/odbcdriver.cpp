@@ -294,6 +294,20 @@ std::unique_ptr<Cursor> OdbcConnection::openCursor(const QString& sql) {
     return std::make_unique<OdbcCursor>(*this, stmt);
 }
 
+// The driver's column count of the prepared statement.
+std::optional<bool> OdbcConnection::returnsRows(const QString& sql) {
+    drainOthers();
+    SQLHSTMT stmt = newStatement();
+    QString text = sql;
+    SQLSMALLINT columns = 0;
+    const bool known = SQL_SUCCEEDED(SQLPrepareW(stmt, wide(text), SQL_NTS)) &&
+                       SQL_SUCCEEDED(SQLNumResultCols(stmt, &columns));
+    freeStatement(stmt);
+    if (!known)
+        return {};
+    return columns > 0;
+}
+
 qint64 OdbcConnection::execute(const QString& sql) {
     SQLRETURN rc = SQL_SUCCESS;
     SQLHSTMT stmt = executeDirect(sql, rc);

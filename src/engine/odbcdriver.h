@@ -26,6 +26,7 @@ public:
     bool lostTransaction() const override { return m_inTransaction && lost(); }
 
     std::unique_ptr<Cursor> openCursor(const QString& sql) override;
+    std::optional<bool> returnsRows(const QString& sql) override;
     qint64 execute(const QString& sql) override;
     qint64 executeParams(const QString& sql, const QList<Param>& params,
                          RowStore* returned) override;

@@ -12,6 +12,12 @@ namespace {
 
 QString errorText(const char* message) { return QString::fromUtf8(message).trimmed(); }
 
+// The character of the statement the server's error points at (0: none).
+int errorPosition(const PGresult* res) {
+    const char* at = res ? PQresultErrorField(res, PG_DIAG_STATEMENT_POSITION) : nullptr;
+    return at ? QByteArray(at).toInt() : 0;
+}
+
 int hexValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -120,9 +126,10 @@ public:
                 finish();
             } else {
                 const QString msg = errorText(PQresultErrorMessage(res));
+                const int position = errorPosition(res);
                 PQclear(res);
                 finish();
-                throw EngineError(msg);
+                throw EngineError(msg, position);
             }
         }
         return got;
@@ -284,10 +291,12 @@ PGresult* PgConnection::check(PGresult* res) {
         return res;
     const QString msg =
         res ? errorText(PQresultErrorMessage(res)) : errorText(PQerrorMessage(m_conn));
+    const int position = errorPosition(res);
     if (res)
         PQclear(res);
     throw EngineError(
-        withoutSecret(msg.isEmpty() ? errorText(PQerrorMessage(m_conn)) : msg, m_password));
+        withoutSecret(msg.isEmpty() ? errorText(PQerrorMessage(m_conn)) : msg, m_password),
+        position);
 }
 
 void PgConnection::startTransaction(TTransIsolation isolation) {
@@ -378,6 +387,7 @@ std::unique_ptr<Cursor> PgConnection::openCursor(const QString& sql) {
     if (st != PGRES_SINGLE_TUPLE && st != PGRES_TUPLES_OK) {
         const QString msg =
             first ? errorText(PQresultErrorMessage(first)) : errorText(PQerrorMessage(m_conn));
+        const int position = errorPosition(first);
         if (first)
             PQclear(first);
         while (PGresult* r = PQgetResult(m_conn))
@@ -386,7 +396,7 @@ std::unique_ptr<Cursor> PgConnection::openCursor(const QString& sql) {
         endStatementQuietly();
         if (st == PGRES_COMMAND_OK)
             throw EngineError(QStringLiteral("The statement returned no result set."));
-        throw EngineError(msg);
+        throw EngineError(msg, position);
     }
     return std::make_unique<PgCursor>(*this, first);
 }
@@ -408,6 +418,20 @@ std::optional<QList<ColumnInfo>> PgConnection::describeColumns(const QString& sq
     }
     endStatement();
     return columns;
+}
+
+// The describe of the unnamed statement; a text the server cannot prepare
+// (several statements, a syntax error) is left to the run, which reports it.
+std::optional<bool> PgConnection::returnsRows(const QString& sql) {
+    try {
+        return !describeColumns(sql)->isEmpty();
+    } catch (const StatementCancelled&) {
+        throw;
+    } catch (const EngineError&) {
+        if (lost())
+            throw;
+        return {};
+    }
 }
 
 qint64 PgConnection::execute(const QString& sql) {

@@ -300,6 +300,33 @@ std::unique_ptr<Cursor> QtSqlConnection::openCursor(const QString& sql) {
     return std::make_unique<QtSqlCursor>(*this, std::move(q), m_sqlite);
 }
 
+// SQLite's own column count of the prepared statement; a text of several
+// statements is left to the run.
+std::optional<bool> QtSqlConnection::returnsRows(const QString& sql) {
+    if (!m_sqliteHandle)
+        return {};
+    drainOthers();
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(m_sqliteHandle, text.constData(), int(text.size()), &stmt, &tail) !=
+        SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return {};
+    }
+    const bool rows = stmt && sqlite3_column_count(stmt) > 0;
+    sqlite3_finalize(stmt);
+    // Only blanks and comments may follow.
+    sqlite3_stmt* next = nullptr;
+    const int rc =
+        tail && *tail ? sqlite3_prepare_v2(m_sqliteHandle, tail, -1, &next, nullptr) : SQLITE_OK;
+    const bool more = rc != SQLITE_OK || next;
+    sqlite3_finalize(next);
+    if (more)
+        return {};
+    return rows;
+}
+
 qint64 QtSqlConnection::execute(const QString& sql) {
     drainOthers();
     QSqlQuery q(database());

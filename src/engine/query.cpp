@@ -237,6 +237,17 @@ void Query::ExecSQL() {
     noticingLoss([&] { m_rowsAffected = db.connection().executeStatement(m_sql); });
 }
 
+std::optional<bool> Query::returnsRows() {
+    if (m_sql.trimmed().isEmpty())
+        return false;
+    Database& db = requireDatabase();
+    if (!m_db)
+        setDatabase(&db);
+    std::optional<bool> rows;
+    noticingLoss([&] { rows = db.connection().returnsRows(m_sql); });
+    return rows;
+}
+
 int Query::fetchBlock(int rows) {
     if (!m_cursor || m_cursor->atEnd())
         return 0;

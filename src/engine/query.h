@@ -68,6 +68,9 @@ public:
     bool Active() const { return m_state != dsInactive; }
     void setActive(bool active);
     void ExecSQL();
+    // Whether SQL returns rows, asked of the server without running it;
+    // nothing when the server cannot tell beforehand.
+    std::optional<bool> returnsRows();
     qint64 RowsAffected() const { return m_rowsAffected; }
 
     bool IsEmpty();

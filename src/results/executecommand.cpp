@@ -4,6 +4,7 @@
 #include "engine/engineerror.h"
 #include "engine/query.h"
 #include "platform/errors.h"
+#include "platform/sqllexer.h"
 #include "platform/trimming.h"
 #include "results/casefolding.h"
 #include "results/structureview.h"
@@ -14,6 +15,9 @@
 
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTime>
 #include <exception>
 
@@ -34,11 +38,37 @@ ExecuteCommand::ExecuteCommand(Database& database, Query& query, EditorHost& edi
       m_kind(kind) {}
 
 void ExecuteCommand::btExecClick() {
+    const SqlEditor* editor = m_editors.currentEditor();
+    run(editor ? Piece{editor->text(), 0} : Piece{});
+}
+
+void ExecuteCommand::ExecutaComandoClick() {
+    const SqlEditor* editor = m_editors.currentEditor();
+    run(editor ? statementAtCursor(*editor) : Piece{});
+}
+
+ExecuteCommand::Piece ExecuteCommand::statementAtCursor(const SqlEditor& editor) const {
+    const QString text = editor.text();
+    // Editor positions count a line break once, the text's CR LF twice.
+    const QTextDocument& doc = *editor.document();
+    const auto offsetOf = [&doc](int position) {
+        return qsizetype(position) + doc.findBlock(position).blockNumber();
+    };
+    const QTextCursor cursor = editor.textCursor();
+    if (cursor.hasSelection()) {
+        const qsizetype start = offsetOf(cursor.selectionStart());
+        return {text.mid(start, offsetOf(cursor.selectionEnd()) - start), start};
+    }
+    const SqlLexer::Range range = SqlLexer::statementAt(text, offsetOf(cursor.position()),
+                                                        SqlLexer::dialectOf(m_kind.databaseKind()));
+    return {text.mid(range.start, range.length), range.start};
+}
+
+void ExecuteCommand::run(const Piece& piece) {
     if (!m_db.Connected())
         m_host.connectCommand(); // an abort ends the command; a cancelled login goes on
-    const SqlEditor* editor = m_editors.currentEditor();
-    if (editor && !Trimming::isBlank(editor->text())) {
-        const QString sql = Trimming::trimControl(editor->text());
+    if (!Trimming::isBlank(piece.text)) {
+        const QString sql = Trimming::trimControl(piece.text);
         // A live record's edits are posted (or dropped when nothing changed)
         // before its result is replaced; a failed post stops the command.
         m_host.commitCellEdit();
@@ -55,6 +85,7 @@ void ExecuteCommand::btExecClick() {
             throw; // nothing ran
         } catch (const std::exception& e) {
             report(sql, start, m_now(), errorMessage(e));
+            showErrorPlace(piece, sql, e);
             throw;
         }
         const QDateTime end = m_now(); // one reading, for the label and the history
@@ -95,6 +126,38 @@ void ExecuteCommand::report(const QString& sql, const QDateTime& start, const QD
     m_log->executed(run);
 }
 
+// The server's position of a failure (PostgreSQL's character, Oracle's
+// "line n, column m"), shown in the editor that holds the statement.
+void ExecuteCommand::showErrorPlace(const Piece& piece, const QString& sql,
+                                    const std::exception& e) {
+    SqlEditor* editor = m_editors.currentEditor();
+    if (!editor)
+        return;
+    qsizetype at = -1;
+    if (const auto* engine = dynamic_cast<const EngineError*>(&e); engine && engine->position() > 0)
+        at = engine->position() - 1;
+    static const QRegularExpression oracle(QStringLiteral("line (\\d+), column (\\d+)"));
+    const QRegularExpressionMatch m = oracle.match(errorMessage(e));
+    if (at < 0 && m.hasMatch() && m_kind.databaseKind() == kindOracle) {
+        qsizetype lineStart = 0;
+        for (int line = m.captured(1).toInt(); line > 1 && lineStart >= 0; --line) {
+            const qsizetype nl = sql.indexOf(QLatin1Char('\n'), lineStart);
+            lineStart = nl < 0 ? -1 : nl + 1;
+        }
+        if (lineStart >= 0)
+            at = lineStart + m.captured(2).toInt() - 1;
+    }
+    if (at < 0 || at > sql.size())
+        return;
+    qsizetype lead = 0; // what the trimming took off the front
+    while (lead < piece.text.size() && piece.text[lead].unicode() <= 32)
+        ++lead;
+    const qsizetype offset = piece.offset + lead + at; // in the CR LF text
+    const QString text = editor->text();
+    const qsizetype crs = QStringView(text).left(offset).count(QLatin1Char('\r'));
+    editor->markError(int(offset - crs));
+}
+
 void ExecuteCommand::failed() { m_host.timerLabel().setVisible(false); }
 
 void ExecuteCommand::runStatement() {
@@ -104,11 +167,36 @@ void ExecuteCommand::runStatement() {
         // failed (and was reported), it does not run at all.
         if (!m_db.InTransaction())
             throw Abort();
-        m_query.ExecSQL();
+        if (returnsRows())
+            openReadOnly();
+        else
+            m_query.ExecSQL();
     } catch (...) {
         failed();
         throw; // to the error display; the transaction stays open
     }
+}
+
+// One statement that the server says returns rows (WITH, VALUES, SHOW,
+// EXPLAIN, RETURNING...). A text of several runs as before.
+bool ExecuteCommand::returnsRows() {
+    const QString sql = m_query.SQL();
+    if (SqlLexer::statements(sql, SqlLexer::dialectOf(m_kind.databaseKind())).size() != 1)
+        return false;
+    return m_query.returnsRows().value_or(false);
+}
+
+// Its rows, read-only, inside the transaction; the live request stays as it
+// was for the notice.
+void ExecuteCommand::openReadOnly() {
+    const bool live = m_query.RequestLive();
+    m_query.setRequestLive(false);
+    struct Restore {
+        Query& query;
+        bool live;
+        ~Restore() { query.setRequestLive(live); }
+    } restore{m_query, live};
+    m_query.Open();
 }
 
 void ExecuteCommand::openResult(const QString& sql) {

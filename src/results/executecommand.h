@@ -10,6 +10,7 @@ class EditorHost;
 class ExecutionLog;
 class KindSource;
 class QLabel;
+class SqlEditor;
 class Query;
 class StructureView;
 
@@ -41,6 +42,9 @@ public:
                    ExecutionHost& host, const KindSource& kind);
 
     void btExecClick();
+    // The same steps for the selection, or without one for the statement
+    // under the cursor (between the semicolons around it).
+    void ExecutaComandoClick();
 
     // The clock the elapsed time is measured with (tests step it).
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
@@ -48,7 +52,17 @@ public:
     void setLog(ExecutionLog* log) { m_log = log; }
 
 private:
+    // A stretch of the editor's text (CR LF lines) and where it starts.
+    struct Piece {
+        QString text;
+        qsizetype offset = 0;
+    };
+    Piece statementAtCursor(const SqlEditor& editor) const;
+    void run(const Piece& piece);
+    void showErrorPlace(const Piece& piece, const QString& sql, const std::exception& e);
     void runStatement();
+    bool returnsRows();
+    void openReadOnly();
     void openResult(const QString& sql);
     void showElapsed(const QDateTime& start, const QDateTime& end);
     void failed();

@@ -1,6 +1,8 @@
 #include "widgets/sqleditor.h"
 
+#include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
 
 SqlEditor::SqlEditor(QWidget* parent) : QPlainTextEdit(parent) {
     QFont font(QStringLiteral("Courier New"), 10);
@@ -15,6 +17,30 @@ SqlEditor::SqlEditor(QWidget* parent) : QPlainTextEdit(parent) {
     pal.setColor(QPalette::Base, pal.color(QPalette::ToolTipBase));
     pal.setColor(QPalette::Text, pal.color(QPalette::WindowText));
     setPalette(pal);
+    // Only an edit (a new revision) ends the mark; recolouring is none.
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        if (hasErrorMark() && document()->revision() != m_markRevision)
+            setExtraSelections({});
+    });
+}
+
+void SqlEditor::markError(int position) {
+    QTextCursor cursor(document());
+    cursor.setPosition(std::clamp(position, 0, document()->characterCount() - 1));
+    setTextCursor(cursor);
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = cursor;
+    // The character itself, or the line's end when the failure is there.
+    if (!mark.cursor.atBlockEnd())
+        mark.cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    else
+        mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+    mark.format.setBackground(QColor(255, 160, 160));
+    mark.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    mark.format.setUnderlineColor(Qt::red);
+    setExtraSelections({mark});
+    m_markRevision = document()->revision();
+    ensureCursorVisible();
 }
 
 QString SqlEditor::text() const {

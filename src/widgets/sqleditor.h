@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/textfileform.h"
+
 #include <QPlainTextEdit>
 
 // The multi-line SQL editor of one tab. Its text is seen by the rest of the
@@ -15,5 +17,15 @@ public:
     bool isModified() const;
     void setModified(bool modified);
 
+    // Puts the cursor on a failure's place (an editor position) and marks
+    // the character there until the next edit.
+    void markError(int position);
+    bool hasErrorMark() const { return !extraSelections().isEmpty(); }
+
     int Tag = 0;
+    // The form its file was read in, kept when it is written back.
+    TextFileForm fileForm;
+
+private:
+    int m_markRevision = -1;
 };

@@ -535,3 +535,49 @@ TEST_F(SqlFilesStartUp, TheStartUpNameWithItsFinalBlankSavesOverTheSameFile) {
     EXPECT_EQ(bytes(path(QStringLiteral("inicio.BAK"))), QByteArray("select 1\r\n"));
     EXPECT_EQ(filesInDir().size(), 2);
 }
+
+TEST_F(SqlFilesTest, UtfEightFilesKeepTheirFormAndWindows1252FilesTheirsByteForByte) {
+    struct Case {
+        const char* name;
+        QByteArray content;
+        QString text; // what the editor shows
+        QString form; // in the tab's tool tip
+    };
+    const QList<Case> cases = {
+        {"bom.sql", QByteArray("\xEF\xBB\xBF-- ação\r\nselect 'coração' from dual\r\n"),
+         QStringLiteral("-- ação\r\nselect 'coração' from dual\r\n"),
+         QStringLiteral("UTF-8 com BOM")},
+        {"git.sql", QByteArray("select 'é'\nfrom t\n"), QStringLiteral("select 'é'\r\nfrom t\r\n"),
+         QStringLiteral("UTF-8")},
+        {"ansi.sql", QByteArray("select 'a\xE7\xE3o \x80'\r\n"),
+         QStringLiteral("select 'ação €'\r\n"), QStringLiteral("Windows-1252")},
+        {"ascii.sql", QByteArray("select 1\r\n"), QStringLiteral("select 1\r\n"),
+         QStringLiteral("Windows-1252")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString::fromLatin1(c.name));
+        writeBytes(file, c.content);
+        openInNewTab(file);
+        EXPECT_EQ(editor().text(), c.text);
+        EXPECT_TRUE(ui().Pages->tabToolTip(ui().Pages->currentIndex()).endsWith(c.form));
+        editor().setModified(true);
+        dlg().choose(file).answer(kYes);
+        save();
+        EXPECT_EQ(bytes(file), c.content);
+        EXPECT_TRUE(dlg().messages().isEmpty()) << "nothing to confirm: every character fits";
+        // An edit is written in the file's own form too.
+        editor().setText(editor().text() + QStringLiteral("-- fim ü"));
+        dlg().choose(file).answer(kYes);
+        save();
+        EXPECT_EQ(bytes(file).endsWith(c.content.contains('\r') ? "-- fim \xC3\xBC\r\n"
+                                                                : "-- fim \xC3\xBC\n"),
+                  QString(c.form).startsWith(QStringLiteral("UTF-8")));
+    }
+    // A new tab writes Windows-1252.
+    main().btNovoClick();
+    typeText(QStringLiteral("select 'ç'"));
+    dlg().choose(path(QStringLiteral("novo.sql")));
+    save();
+    EXPECT_EQ(bytes(path(QStringLiteral("novo.sql"))), QByteArray("select '\xE7'\r\n"));
+}

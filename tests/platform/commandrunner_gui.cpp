@@ -1,9 +1,14 @@
 #include "platform/appinfo.h"
 #include "platform/errors.h"
 #include "platform/gui/commandrunner.h"
+#include "platform/gui/qtdialogs.h"
 #include "support/qtprinters.h"
 #include "support/scripteddialogs.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -48,4 +53,29 @@ TEST(RunCommand, AnAbortInACalledHandlerEndsTheCallerToo) {
     });
     EXPECT_FALSE(callerFinished);
     EXPECT_TRUE(dlg.asked().isEmpty());
+}
+
+TEST(ErrorDisplay, AServersCaretLineKeepsItsColumnInFixedPitch) {
+    QtDialogs dialogs;
+    QString fontFamily;
+    bool fixed = false, wraps = true;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        fixed = QFontInfo(label->font()).fixedPitch();
+        wraps = label->wordWrap();
+        box->accept();
+    });
+    dialogs.showError(QStringLiteral("ERROR:  syntax error at or near \"frmo\"\n"
+                                     "LINE 3:   frmo t\n"
+                                     "          ^"));
+    EXPECT_TRUE(fixed);
+    EXPECT_FALSE(wraps);
+
+    QMessageBox oneLine(QMessageBox::Critical, QString(), QStringLiteral("Tabela inexistente."));
+    const QFont before = oneLine.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->font();
+    QtDialogs::showFixedPitch(oneLine);
+    EXPECT_EQ(oneLine.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->font(), before);
 }

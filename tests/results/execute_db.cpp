@@ -52,32 +52,6 @@ TEST_F(ResultsDb, SelectWithLeadingBlanksOpensAResultAndFillsEverything) {
     EXPECT_TRUE(dlg().asked().isEmpty());
 }
 
-TEST_F(ResultsDb, ParenthesisCommentAndWithRunAsStatementsInATransaction) {
-    connectDirect();
-    ASSERT_TRUE(execute(QStringLiteral("select id from %1").arg(table)));
-    const QStringList texts = {
-        QStringLiteral("(select 1)"),
-        QStringLiteral("-- lista\nselect 1"),
-        QStringLiteral("/* x */ select count(*) from %1").arg(table),
-        QStringLiteral("with x as (select 1) select * from x"),
-    };
-    for (const QString& sql : texts) {
-        ASSERT_TRUE(execute(sql)) << sql.toStdString();
-        EXPECT_FALSE(probe().query()->Active()) << sql.toStdString();
-        EXPECT_EQ(model().rowCount(), 0);
-        EXPECT_TRUE(exportDisabled());
-        EXPECT_TRUE(padlock()->isChecked());
-        EXPECT_TRUE(ui().DBGeral->InTransaction());
-        EXPECT_TRUE(ui().lblTimer->isVisible());
-        EXPECT_EQ(structureColumn(0), QStringList({"id"})) << "the list keeps the last result";
-    }
-    EXPECT_EQ(timesReceived(QStringLiteral("(select 1)")), 1);
-    EXPECT_EQ(timesReceived(QStringLiteral("with x as (select 1) select * from x")), 1);
-    EXPECT_TRUE(
-        logged().contains(QStringLiteral("statement: BEGIN ISOLATION LEVEL READ UNCOMMITTED")));
-    EXPECT_TRUE(dlg().asked().isEmpty());
-}
-
 TEST_F(ResultsDb, SelectedRowsIsASelectAndAFailingSelectRunsTwiceThenShowsTheMessage) {
     connectDirect();
     const QString sql = QStringLiteral("selected_rows from %1").arg(table);

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -94,7 +96,20 @@ int QtDialogs::messageBox(const QString& text, const QString& caption, MsgType i
 
 void QtDialogs::showError(const QString& text) {
     QMessageBox box(QMessageBox::Critical, AppInfo::title(), text, QMessageBox::Ok, activeParent());
+    showFixedPitch(box);
     box.exec();
+}
+
+// A message of several lines (a server's statement with a caret under the
+// failure) keeps its columns: fixed pitch, no wrapping.
+void QtDialogs::showFixedPitch(QMessageBox& box) {
+    if (!box.text().contains(QLatin1Char('\n')))
+        return;
+    box.setTextFormat(Qt::PlainText);
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        label->setWordWrap(false);
+    }
 }
 
 QString QtDialogs::inputBox(const QString& caption, const QString& prompt,

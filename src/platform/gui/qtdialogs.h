@@ -2,6 +2,8 @@
 
 #include "platform/gui/dialogs.h"
 
+class QMessageBox;
+
 // The Dialogs seam on real Qt windows.
 class QtDialogs : public Dialogs {
 public:
@@ -14,4 +16,7 @@ public:
     std::optional<FileChoice> openFile(const FileDialogOptions& options) override;
     std::optional<FileChoice> saveFile(const FileDialogOptions& options) override;
     int exec(QDialog& dialog) override;
+
+    // The error display's look of a message: several lines in fixed pitch.
+    static void showFixedPitch(QMessageBox& box);
 };

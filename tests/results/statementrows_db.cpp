@@ -1,0 +1,152 @@
+// Rows from every statement that returns them, the statement under the
+// cursor (Ctrl+Enter) and the place of a server's error in the editor, on
+// the real PostgreSQL.
+#include "resultsfixture.h"
+
+#include "engine/engineerror.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace {
+
+// Puts the cursor at the first occurrence of marker in the editor.
+void placeCursor(SqlEditor& editor, const QString& marker) {
+    QTextCursor cursor(editor.document());
+    cursor.setPosition(int(editor.toPlainText().indexOf(marker)));
+    editor.setTextCursor(cursor);
+}
+
+} // namespace
+
+TEST_F(ResultsDb, EveryStatementThatReturnsRowsShowsThemInsideTheTransaction) {
+    connectDirect();
+    const QStringList texts = {
+        QStringLiteral("with x as (select 7 as n) select * from x"),
+        QStringLiteral("values (1, 'um'), (2, 'dois')"),
+        QStringLiteral("table %1").arg(table),
+        QStringLiteral("show search_path"),
+        QStringLiteral("explain select * from %1").arg(table),
+        QStringLiteral("(select 1)"),
+        QStringLiteral("-- lista\r\nselect 1 as um"),
+        QStringLiteral("/* x */ select count(*) from %1").arg(table),
+        QStringLiteral("update %1 set nome = upper(nome) where id = 2 returning id, nome")
+            .arg(table),
+    };
+    for (const QString& sql : texts) {
+        SCOPED_TRACE(sql.toStdString());
+        ASSERT_TRUE(execute(sql)) << errorsShown().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(probe().query()->Active());
+        EXPECT_GT(model().rowCount(), 0);
+        EXPECT_FALSE(structureColumn(0).isEmpty());
+        EXPECT_TRUE(exportEnabled());
+        EXPECT_FALSE(probe().query()->CanModify());
+        EXPECT_TRUE(padlock()->isChecked()) << "not a plain SELECT: the transaction is pressed";
+        EXPECT_TRUE(ui().DBGeral->InTransaction());
+    }
+    EXPECT_EQ(timesReceived(QStringLiteral("show search_path")), 1) << "described, then run once";
+    EXPECT_EQ(model().data(model().index(0, 1)).toString(), "BETA");
+    EXPECT_EQ(onServer(QStringLiteral("select nome from %1 where id = 2").arg(table)), "Beta")
+        << "the update waits for the commit";
+
+    // A plain statement and a text of several statements run as before.
+    ASSERT_TRUE(execute(QStringLiteral("update %1 set valor = 3 where id = 3").arg(table)));
+    EXPECT_FALSE(probe().query()->Active());
+    EXPECT_TRUE(exportDisabled());
+    ASSERT_TRUE(
+        execute(QStringLiteral("update %1 set valor = 4 where id = 3; select 1").arg(table)))
+        << errorsShown().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(probe().query()->Active());
+    EXPECT_TRUE(dlg().asked().isEmpty());
+}
+
+TEST_F(ResultsDb, DeletingWithKeepsThePadlockDownAndDeletesOnlyAtTheCommit) {
+    connectDirect();
+    const QString sql =
+        QStringLiteral("WITH d AS (DELETE FROM %1 WHERE id >= 2 RETURNING *) SELECT id, nome FROM "
+                       "d ORDER BY id")
+            .arg(table);
+    ASSERT_TRUE(execute(sql));
+    EXPECT_EQ(model().rowCount(), 2);
+    EXPECT_EQ(model().data(model().index(1, 1)).toString(), "gama");
+    EXPECT_TRUE(padlock()->isChecked());
+    EXPECT_EQ(padlock()->property("imageIndex").toInt(), 2);
+    EXPECT_EQ(onServer(QStringLiteral("select count(*) from %1").arg(table)), "3");
+
+    QTest::mouseClick(padlock(), Qt::LeftButton); // commit
+    EXPECT_FALSE(ui().DBGeral->InTransaction());
+    EXPECT_EQ(onServer(QStringLiteral("select count(*) from %1").arg(table)), "1");
+}
+
+TEST_F(ResultsDb, CtrlEnterRunsTheStatementUnderTheCursorOrTheSelection) {
+    connectDirect();
+    SqlEditor& editor = *main().currentEditor();
+    editor.setText(QStringLiteral("select 1 as primeiro;\r\n"
+                                  "select 'a;b' as segundo -- ; não separa\r\n"
+                                  "  , 2 as dois;\r\n"
+                                  "select 3 as terceiro;"));
+    placeCursor(editor, QStringLiteral("as segundo"));
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    editor.setFocus();
+    QTest::keyClick(&editor, Qt::Key_Return, Qt::ControlModifier);
+
+    const QString second = QStringLiteral("select 'a;b' as segundo -- ; não separa\r\n"
+                                          "  , 2 as dois");
+    EXPECT_EQ(timesReceived(QStringLiteral("select 1 as primeiro")), 0);
+    EXPECT_EQ(timesReceived(QStringLiteral("select 3 as terceiro")), 0);
+    EXPECT_EQ(probe().query()->SQL(), second);
+    ASSERT_TRUE(probe().query()->Active());
+    EXPECT_EQ(structureColumn(0), QStringList({"segundo", "dois"}));
+    EXPECT_EQ(model().data(model().index(0, 0)).toString(), "a;b");
+    EXPECT_EQ(editor.toPlainText().count(QLatin1Char('\n')), 3) << "the key typed no line";
+
+    // The selection wins over the statement; Ctrl+E still runs the whole text.
+    QTextCursor cursor = editor.textCursor();
+    cursor.setPosition(int(editor.toPlainText().indexOf(QStringLiteral("select 3"))));
+    cursor.setPosition(int(editor.toPlainText().indexOf(QStringLiteral(" as terceiro"))),
+                       QTextCursor::KeepAnchor);
+    editor.setTextCursor(cursor);
+    QTest::keyClick(&editor, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(probe().query()->SQL(), "select 3");
+    EXPECT_EQ(structureColumn(0), QStringList({"?column?"}));
+
+    EXPECT_TRUE(dlg().asked().isEmpty());
+    QTest::keyClick(&editor, Qt::Key_E, Qt::ControlModifier);
+    ASSERT_EQ(errorsShown().size(), 1) << "Ctrl+E sends the three statements as one SELECT";
+    EXPECT_TRUE(errorsShown()[0].contains(QStringLiteral("cannot insert multiple commands")));
+
+    // The tab menu's item does the same.
+    placeCursor(editor, QStringLiteral("select 1"));
+    QAction* item = ui().PopupMenu3->findChild<QAction*>(QStringLiteral("ExecutarComando1"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "E&xecutar Comando");
+    item->trigger();
+    EXPECT_EQ(probe().query()->SQL(), "select 1 as primeiro");
+}
+
+TEST_F(ResultsDb, SyntaxErrorInTheThirdLineMarksItsPlaceUntilTheNextEdit) {
+    connectDirect();
+    SqlEditor& editor = *main().currentEditor();
+    EXPECT_FALSE(execute(QStringLiteral("\r\n  select id,\r\n    nome\r\n  frmo %1").arg(table)));
+    ASSERT_EQ(errorsShown().size(), 1);
+    EXPECT_TRUE(errorsShown()[0].contains(QStringLiteral("LINE 3:")))
+        << errorsShown()[0].toStdString();
+    const QTextCursor cursor = editor.textCursor();
+    EXPECT_EQ(cursor.blockNumber(), 3);
+    EXPECT_EQ(cursor.positionInBlock(), 7) << "at the word after frmo";
+    EXPECT_TRUE(editor.hasErrorMark());
+    QTest::keyClick(&editor, Qt::Key_X);
+    EXPECT_FALSE(editor.hasErrorMark());
+
+    // Under the cursor: the place counts from where the statement starts.
+    editor.setText(QStringLiteral("select 1;\r\nselect 2;\r\nselect\r\n 1 +;\r\nselect 4;"));
+    placeCursor(editor, QStringLiteral(" 1 +"));
+    EXPECT_FALSE(runCommand([this] { main().ExecutaComandoClick(); }));
+    EXPECT_EQ(editor.textCursor().blockNumber(), 3);
+    EXPECT_EQ(editor.textCursor().positionInBlock(), 4);
+    EXPECT_TRUE(editor.hasErrorMark());
+}
