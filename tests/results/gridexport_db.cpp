@@ -262,6 +262,11 @@ TEST_F(GridExport, SylkValuesByType) {
     const QByteArray bytes = exportAs("ttExcel", out("cp.slk"));
     EXPECT_TRUE(bytes.contains("\r\nC;K\"a,b;;\"c\"\"\r\n")) << bytes.toStdString();
     EXPECT_TRUE(bytes.contains("\r\nC;K\"\x80 \x93x\x94 \x96 \x85\"\r\n")) << bytes.toStdString();
+    QString error;
+    const auto rows = libreOfficeCsv(out("cp.slk"), QStringLiteral("SYLK"), &error);
+    ASSERT_EQ(rows.size(), 2) << error.toStdString();
+    EXPECT_EQ(rows[0], (QStringList{"#", "a,b;\"c\""}));
+    EXPECT_EQ(rows[1], (QStringList{"1", "€ “x” – …"}));
     EXPECT_EQ(SylkExportWriter::generalNumber(-2.5e-5), "-2.5E-5");
     EXPECT_EQ(SylkExportWriter::generalNumber(1.0 / 3), "0.333333333333333");
 }

@@ -7,9 +7,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-ProgramRun runProgram(const QString& program, const QStringList& arguments, int timeoutMs) {
+ProgramRun runProgram(const QString& program, const QStringList& arguments, int timeoutMs,
+                      const QProcessEnvironment& env) {
     ProgramRun run;
     QProcess p;
+    if (!env.isEmpty())
+        p.setProcessEnvironment(env);
     p.start(program, arguments);
     run.started = p.waitForStarted(30000);
     if (!run.started)
@@ -80,7 +83,12 @@ QList<QStringList> libreOfficeCsv(const QString& path, const QString& inFilter, 
                               QStringLiteral("--outdir"),
                               work.path(),
                               path};
-    const ProgramRun run = runProgram(soffice, args);
+    // LibreOffice reads a text format (SYLK) in the code page of its locale;
+    // a Latin-1 locale gives the Windows ANSI code page, as on the desktops
+    // the files are written for.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.ISO-8859-1"));
+    const ProgramRun run = runProgram(soffice, args, 120000, env);
     const QString csv =
         QDir(work.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".csv"));
     QFile file(csv);

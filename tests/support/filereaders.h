@@ -4,6 +4,7 @@
 // with python3-dbf for dBase and FoxPro tables, LibreOffice for converting
 // dBase and SYLK files to CSV, and a small CSV parser for what it writes.
 #include <QJsonObject>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +15,9 @@ struct ProgramRun {
     QByteArray err;
 };
 
-ProgramRun runProgram(const QString& program, const QStringList& arguments, int timeoutMs = 120000);
+// Runs a program to its end; env replaces the environment when not empty.
+ProgramRun runProgram(const QString& program, const QStringList& arguments, int timeoutMs = 120000,
+                      const QProcessEnvironment& env = {});
 
 // A dBase or FoxPro table as python3-dbf reads it: {"version": int,
 // "codepage": text, "fields": [[name, type letter, length, decimals]...],
