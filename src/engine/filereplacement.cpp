@@ -53,13 +53,14 @@ QString FileReplacement::reserve(const QString& target) {
     for (int attempt = 0;; ++attempt) {
         const QString temp = besideName(target, "tmp");
         QFile file(temp);
+        ProcessSignals::removeOnInterrupt(temp); // listed before it exists: no moment unlisted
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             file.close();
-            ProcessSignals::removeOnInterrupt(temp);
             m_entries.append({info.absoluteFilePath(), temp});
             keepMode(info, temp);
             return temp;
         }
+        ProcessSignals::keepOnInterrupt(temp);
         if (QFile::exists(temp) && attempt < 10)
             continue;
         throw EngineError(cannotCreate(target, file.errorString()));

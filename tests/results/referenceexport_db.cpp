@@ -369,8 +369,9 @@ TEST_F(HeadlessExport, AnInterruptedExportLeavesNoTemporaryFile) {
         while (filesUnder(folder.path()).isEmpty() && p.state() == QProcess::Running &&
                clock.elapsed() < 60000)
             p.waitForFinished(10);
-        ASSERT_EQ(p.state(), QProcess::Running) << "the export ended before it was interrupted";
         ASSERT_FALSE(filesUnder(folder.path()).isEmpty());
+        p.waitForFinished(300); // well under way
+        ASSERT_EQ(p.state(), QProcess::Running) << "the export ended before it was interrupted";
         ::kill(pid_t(p.processId()), signal);
         ASSERT_TRUE(p.waitForFinished(30000));
         EXPECT_EQ(p.exitStatus(), QProcess::CrashExit); // it still ends as the signal says
