@@ -1,6 +1,7 @@
 #include "engine/filereplacement.h"
 
 #include "engine/engineerror.h"
+#include "platform/filenames.h"
 #include "platform/processsignals.h"
 
 #include <QDir>
@@ -22,13 +23,14 @@ QString besideName(const QString& target, const char* kind) {
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
-// A replaced file keeps its mode (a private file stays private); a new one
-// has the mode the umask gives. The user bits say what this process may do,
-// not the file's mode, so they stay out.
+// A replaced file keeps its mode (a private file stays private) and, where
+// the system allows, its owner; a new one has the mode the umask gives. The user bits say what this
+// process may do, not the file's mode, so they stay out.
 void keepMode(const QFileInfo& target, const QString& temp) {
     if (!target.exists())
         return;
     constexpr auto userBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    FileNames::keepOwner(target.absoluteFilePath(), temp);
     QFile::setPermissions(temp, target.permissions() & ~userBits);
 }
 
@@ -53,13 +55,14 @@ QString FileReplacement::reserve(const QString& target) {
     for (int attempt = 0;; ++attempt) {
         const QString temp = besideName(target, "tmp");
         QFile file(temp);
+        ProcessSignals::removeOnInterrupt(temp); // listed before it exists: no moment unlisted
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             file.close();
-            ProcessSignals::removeOnInterrupt(temp);
             m_entries.append({info.absoluteFilePath(), temp});
             keepMode(info, temp);
             return temp;
         }
+        ProcessSignals::keepOnInterrupt(temp);
         if (QFile::exists(temp) && attempt < 10)
             continue;
         throw EngineError(cannotCreate(target, file.errorString()));

@@ -382,8 +382,9 @@ TEST_F(HeadlessExport, AnInterruptedExportLeavesNoTemporaryFile) {
         while (filesUnder(folder.path()).isEmpty() && p.state() == QProcess::Running &&
                clock.elapsed() < 60000)
             p.waitForFinished(10);
-        ASSERT_EQ(p.state(), QProcess::Running) << "the export ended before it was interrupted";
         ASSERT_FALSE(filesUnder(folder.path()).isEmpty());
+        p.waitForFinished(300); // well under way
+        ASSERT_EQ(p.state(), QProcess::Running) << "the export ended before it was interrupted";
         ::kill(pid_t(p.processId()), signal);
         ASSERT_TRUE(p.waitForFinished(30000));
         EXPECT_EQ(p.exitStatus(), QProcess::CrashExit); // it still ends as the signal says
@@ -391,7 +392,7 @@ TEST_F(HeadlessExport, AnInterruptedExportLeavesNoTemporaryFile) {
     }
 }
 
-TEST_F(HeadlessExport, AReplacedFileKeepsItsModeAndANewFileTakesTheUmasks) {
+TEST_F(HeadlessExport, AReplacedFileKeepsItsModeAndOwnerAndANewFileTakesTheUmasks) {
     const auto modeOf = [](const QString& file) {
         return QFile::permissions(file) &
                ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser); // the owner's bits say it
@@ -428,12 +429,23 @@ TEST_F(HeadlessExport, AReplacedFileKeepsItsModeAndANewFileTakesTheUmasks) {
         ASSERT_EQ(run.code, 0) << run.errors.toStdString();
         for (const QString& f : c.files)
             EXPECT_EQ(modeOf(dir.filePath(f)), fresh) << f.toStdString();
-        for (const QString& f : c.files)
+        // Another owner too, where this process may give files away.
+        const bool giving = ::geteuid() == 0;
+        for (const QString& f : c.files) {
             ASSERT_TRUE(QFile::setPermissions(dir.filePath(f), ownerOnly));
+            if (giving) {
+                ASSERT_EQ(::chown(QFile::encodeName(dir.filePath(f)).constData(), 65534, 65534), 0);
+            }
+        }
         run = exportTo(args, pg.password);
         ASSERT_EQ(run.code, 0) << run.errors.toStdString();
-        for (const QString& f : c.files)
+        for (const QString& f : c.files) {
             EXPECT_EQ(modeOf(dir.filePath(f)), ownerOnly) << f.toStdString();
+            if (giving) {
+                EXPECT_EQ(QFileInfo(dir.filePath(f)).ownerId(), 65534u) << f.toStdString();
+                EXPECT_EQ(QFileInfo(dir.filePath(f)).groupId(), 65534u) << f.toStdString();
+            }
+        }
     }
 }
 
