@@ -533,3 +533,26 @@ TEST_F(LocalTables, RewritingWithoutMemosRemovesTheOldMemoFile) {
     EXPECT_EQ(t["version"].toInt(), 0x03);
     EXPECT_EQ(cell(t, 1, 1).trimmed(), QString("x,\"y\""));
 }
+
+// A character beyond U+FFFF is one '?' in Windows-1252, so a full varchar(n)
+// value still fits the field of n its column gives in every table type.
+TEST_F(LocalTables, FullValueWithCharactersBeyondTheBmpFitsItsField) {
+    open(QString::fromUtf8("select 'a\xF0\x9F\x98\x80\xC3\xA7\xF0\x9F\x98\x80'::varchar(4) as s"));
+    const QString expected = QString::fromUtf8("a?\xC3\xA7?");
+    for (const auto& [type, file] : {std::pair{ttDBase, "e.dbf"}, {ttFoxPro, "ef.dbf"}}) {
+        SCOPED_TRACE(file);
+        ASSERT_EQ(copyTo(QLatin1String(file), type), 1);
+        const QJsonObject t = dbf(QLatin1String(file));
+        EXPECT_EQ(t["fields"].toArray()[0].toArray()[2].toInt(), 4);
+        EXPECT_EQ(cell(t, 0, 0), expected);
+    }
+    ASSERT_EQ(copyTo(QStringLiteral("e.db"), ttParadox), 1);
+    const ParadoxTable px = readParadox(path(QStringLiteral("e.db")), QString());
+    ASSERT_EQ(px.rows.size(), 1) << px.error.toStdString();
+    EXPECT_EQ(px.fields, QStringList{QStringLiteral("s %1(4,0)").arg(pxfAlpha)});
+    EXPECT_EQ(px.rows[0][0], expected);
+    ASSERT_EQ(copyTo(QStringLiteral("e.txt"), ttASCII), 1);
+    QFile txt(path(QStringLiteral("e.txt")));
+    ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+    EXPECT_EQ(txt.readAll(), QByteArray("a?\xE7?\r\n"));
+}
