@@ -271,6 +271,24 @@ TEST_F(GridExport, SylkValuesByType) {
     EXPECT_EQ(SylkExportWriter::generalNumber(1.0 / 3), "0.333333333333333");
 }
 
+// Every line break inside a text, lone or CR LF, even at position 0 or in
+// a title, is one blank: a break would end the record early for readers.
+TEST_F(GridExport, SylkLineBreaksInTextsAreBlanks) {
+    exec("select ('a' || chr(10) || 'b')::varchar(5) as lf, ('a' || chr(13) || 'b')::varchar(5) "
+         "as cr, ('a' || chr(13) || chr(10) || 'b')::varchar(5) as crlf, "
+         "(chr(10) || 'x')::varchar(5) as \"t\nt\"");
+    const QByteArray bytes = exportAs("ttExcel", out("quebras.slk"));
+    for (const char* c :
+         {"Y1;X5\r\nC;K\"t t\"\r\n", "Y2;X2\r\nC;K\"a b\"\r\n", "Y2;X3\r\nC;K\"a b\"\r\n",
+          "Y2;X4\r\nC;K\"a b\"\r\n", "Y2;X5\r\nC;K\" x\"\r\n"})
+        EXPECT_TRUE(bytes.contains(c)) << c << "\n" << bytes.toStdString();
+    QString error;
+    const auto rows = libreOfficeCsv(out("quebras.slk"), QStringLiteral("SYLK"), &error);
+    ASSERT_EQ(rows.size(), 2) << error.toStdString();
+    EXPECT_EQ(rows[0], (QStringList{"#", "lf", "cr", "crlf", "t t"}));
+    EXPECT_EQ(rows[1], (QStringList{"1", "a b", "a b", "a b", " x"}));
+}
+
 // The exporter puts the grid back: the same record at the same screen row,
 // the same cell column, the user's column order, which the file follows.
 TEST_F(GridExport, GridKeepsItsRecordScrollAndColumns) {
