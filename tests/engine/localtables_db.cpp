@@ -556,3 +556,35 @@ TEST_F(LocalTables, FullValueWithCharactersBeyondTheBmpFitsItsField) {
     ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
     EXPECT_EQ(txt.readAll(), QByteArray("a?\xE7?\r\n"));
 }
+
+// Paradox keeps the lowest short and long integer for its blank: written,
+// they would come back as nulls, so they are refused by the field's name.
+// One above each still reads back as itself.
+TEST_F(LocalTables, ParadoxRefusesTheIntegersItsBlankUses) {
+    open("select (-32767)::smallint as curto, (-2147483647)::int as longo");
+    ASSERT_EQ(copyTo(QStringLiteral("ok.db"), ttParadox), 1);
+    const ParadoxTable t = readParadox(path(QStringLiteral("ok.db")), QString());
+    ASSERT_EQ(t.rows.size(), 1) << t.error.toStdString();
+    EXPECT_EQ(t.rows[0], (QStringList{"-32767", "-2147483647"}));
+
+    struct Case {
+        const char* sql;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"select 1 as id, (-32768)::smallint as curto",
+               "Field curto: the value -32768 cannot be stored in a Paradox table, which reads it "
+               "as blank."},
+          Case{"select 1 as id, (-2147483648)::int as longo",
+               "Field longo: the value -2147483648 cannot be stored in a Paradox table, which "
+               "reads it as blank."}}) {
+        open(QLatin1String(c.sql));
+        try {
+            copyTo(QStringLiteral("blank.db"), ttParadox);
+            ADD_FAILURE() << c.sql;
+        } catch (const EngineError& e) {
+            EXPECT_EQ(e.message(), QLatin1String(c.message));
+        }
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("blank.db"))));
+}
