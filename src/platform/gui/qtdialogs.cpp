@@ -31,6 +31,10 @@ QStringList nameFilters(const FileDialogOptions& o) {
     return list;
 }
 
+bool isPattern(const QString& name) {
+    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+}
+
 std::optional<FileChoice> runFileDialog(const FileDialogOptions& o, QFileDialog::AcceptMode mode) {
     QFileDialog dlg(activeParent(), o.title, o.initialDir);
     const QStringList filters = nameFilters(o);
@@ -42,12 +46,20 @@ std::optional<FileChoice> runFileDialog(const FileDialogOptions& o, QFileDialog:
                                                                    : QFileDialog::AnyFile);
     dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
     dlg.setDefaultSuffix(o.defaultExt);
-    if (!o.fileName.contains(QLatin1Char('*')))
-        dlg.selectFile(o.fileName);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return std::nullopt;
-    return FileChoice{QFileInfo(dlg.selectedFiles().first()).absoluteFilePath(),
-                      int(filters.indexOf(dlg.selectedNameFilter())) + 1};
+    // A proposed pattern such as "*.dbf" shows in the name box too.
+    dlg.selectFile(o.fileName);
+    for (;;) {
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return std::nullopt;
+        const QFileInfo chosen(dlg.selectedFiles().first());
+        // A pattern names no file: the dialog stays, in the folder typed
+        // with it, until a name is given.
+        if (!isPattern(chosen.fileName()))
+            return FileChoice{chosen.absoluteFilePath(),
+                              int(filters.indexOf(dlg.selectedNameFilter())) + 1};
+        dlg.setDirectory(chosen.absolutePath());
+        dlg.selectFile(chosen.fileName());
+    }
 }
 
 } // namespace
