@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +28,14 @@ void onDialog(const std::function<bool(QFileDialog&, QLineEdit&)>& act) {
             onDialog(act); // not up yet
             return;
         }
+        // A message over the dialog (a name not found) fails the test
+        // instead of waiting for an answer.
+        QTimer::singleShot(3000, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "message: " << box->text().toStdString();
+                box->reject();
+            }
+        });
         if (act(*dlg, *edit))
             onDialog(act);
     });
@@ -64,4 +74,34 @@ TEST(FileDialog, ProposedPatternShowsInTheNameBoxAndNamesNoFile) {
         ASSERT_TRUE(choice.has_value());
         EXPECT_EQ(choice->path, QDir(folder.path()).filePath(QStringLiteral("saida.") + ext));
     }
+}
+
+// The SQL open dialog proposes "*.sql" too; it opens only a file that exists.
+TEST(FileDialog, OpenDialogWithAProposedPatternOpensAnExistingFile) {
+    QTemporaryDir folder;
+    QFile existing(QDir(folder.path()).filePath(QStringLiteral("consulta.sql")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    FileDialogOptions o;
+    o.filters = {{QStringLiteral("Arquivos SQL"), QStringLiteral("*.sql")}};
+    o.defaultExt = QStringLiteral("sql");
+    o.fileName = QStringLiteral("*.sql");
+    o.initialDir = folder.path();
+    QStringList shown;
+    int step = 0;
+    onDialog([&](QFileDialog&, QLineEdit& edit) {
+        shown << edit.text();
+        if (step++ == 0) {
+            QTest::keyClick(&edit, Qt::Key_Return);
+            return true;
+        }
+        edit.setText(QStringLiteral("consulta.sql"));
+        QTest::keyClick(&edit, Qt::Key_Return);
+        return false;
+    });
+    QtDialogs qt;
+    const auto choice = qt.openFile(o);
+    EXPECT_EQ(shown, (QStringList{"*.sql", "*.sql"}));
+    ASSERT_TRUE(choice.has_value());
+    EXPECT_EQ(choice->path, existing.fileName());
 }
