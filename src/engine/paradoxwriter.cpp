@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <climits>
 #include <cstring>
 // pxlib's header has no C++ linkage of its own.
 extern "C" {
@@ -425,8 +426,21 @@ void ParadoxWriter::append(const Query& source) {
             }
             break;
         }
-        case pxfShort: PX_put_data_short(m_doc, at, 2, short(field->AsInteger())); break;
-        case pxfLong: PX_put_data_long(m_doc, at, 4, int(field->AsInteger())); break;
+        case pxfShort:
+        case pxfLong: {
+            // The lowest value of each width is the field's blank: it would
+            // read back as null.
+            const qint64 v = field->AsInteger();
+            if (v == (c.type == pxfShort ? SHRT_MIN : INT_MIN))
+                fieldError(c.field, QStringLiteral("the value %1 cannot be stored in a Paradox "
+                                                   "table, which reads it as blank.")
+                                        .arg(v));
+            if (c.type == pxfShort)
+                PX_put_data_short(m_doc, at, 2, short(v));
+            else
+                PX_put_data_long(m_doc, at, 4, int(v));
+            break;
+        }
         case pxfBCD: {
             const auto d = TableValues::digits(c.field.type, value);
             if (!d)

@@ -35,15 +35,21 @@ QByteArray Cp1252::encode(const QString& text) {
     QByteArray out(text.size(), Qt::Uninitialized);
     const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
     char* d = out.data();
+    qsizetype o = 0;
     for (qsizetype i = 0, n = text.size(); i < n; ++i) {
         const char16_t c = s[i];
         if (c < 0x80) {
-            d[i] = static_cast<char>(c);
+            d[o++] = static_cast<char>(c);
             continue;
         }
+        // A character beyond U+FFFF is two UTF-16 units but one '?', so a
+        // value keeps the width in characters its column promises.
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1]))
+            ++i;
         const int b = toByte(c);
-        d[i] = static_cast<char>(b < 0 ? '?' : b);
+        d[o++] = static_cast<char>(b < 0 ? '?' : b);
     }
+    out.truncate(o);
     return out;
 }
 

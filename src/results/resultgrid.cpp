@@ -27,6 +27,8 @@ ResultGrid::ResultGrid(Query& query, QTableView& grid, DBNavigator& navigator, Q
     m_grid.setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid.setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
+    // The user drags columns into an order of his own; exports follow it.
+    m_grid.horizontalHeader()->setSectionsMovable(true);
     m_grid.verticalHeader()->setDefaultSectionSize(m_grid.fontMetrics().height() + 4);
     m_grid.verticalHeader()->setMinimumWidth(14);
     m_grid.installEventFilter(this);

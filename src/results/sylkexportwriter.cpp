@@ -43,6 +43,15 @@ QString doubledSemicolons(QString text) {
 
 const QString crlf = QStringLiteral("\r\n");
 
+// A line break inside a record ends it early for readers: CR LF and a lone
+// CR or LF each become one blank.
+QString oneLine(QString text) {
+    text.replace(crlf, QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
 // Days since 30 December 1899 with the time as fraction; before that day the
 // fraction counts forward from the (negative) day, as spreadsheets keep it.
 double serialDate(const QDate& date, const QTime& time) {
@@ -164,7 +173,8 @@ void SylkExportWriter::writeHead() {
                  .arg(titleFont)
                  .arg(alignmentLetter(m_look.titleAlignment))
                  .arg(i + 2));
-        const QString title = doubledSemicolons(m_columns[i].title.section(QLatin1Char('~'), 0, 0));
+        const QString title =
+            oneLine(doubledSemicolons(m_columns[i].title.section(QLatin1Char('~'), 0, 0)));
         if (!title.isEmpty())
             line(QStringLiteral("C;K\"") + title + QLatin1Char('"'));
     }
@@ -199,8 +209,7 @@ void SylkExportWriter::record(int number, const Query& query) {
         case ftTime: text += generalNumber(timeOf(f).msecsSinceStartOfDay() / 86400000.0); break;
         case ftDateTime: text += generalNumber(serialDate(dateOf(f), timeOf(f))); break;
         default: {
-            QString cell = doubledSemicolons(exportCellText(f));
-            cell.replace(QLatin1String("\r\n"), QLatin1String(" "));
+            QString cell = oneLine(doubledSemicolons(exportCellText(f)));
             cell.truncate(255);
             text += QLatin1Char('"') + cell + QLatin1Char('"');
         }

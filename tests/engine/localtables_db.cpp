@@ -533,3 +533,58 @@ TEST_F(LocalTables, RewritingWithoutMemosRemovesTheOldMemoFile) {
     EXPECT_EQ(t["version"].toInt(), 0x03);
     EXPECT_EQ(cell(t, 1, 1).trimmed(), QString("x,\"y\""));
 }
+
+// A character beyond U+FFFF is one '?' in Windows-1252, so a full varchar(n)
+// value still fits the field of n its column gives in every table type.
+TEST_F(LocalTables, FullValueWithCharactersBeyondTheBmpFitsItsField) {
+    open(QString::fromUtf8("select 'a\xF0\x9F\x98\x80\xC3\xA7\xF0\x9F\x98\x80'::varchar(4) as s"));
+    const QString expected = QString::fromUtf8("a?\xC3\xA7?");
+    for (const auto& [type, file] : {std::pair{ttDBase, "e.dbf"}, {ttFoxPro, "ef.dbf"}}) {
+        SCOPED_TRACE(file);
+        ASSERT_EQ(copyTo(QLatin1String(file), type), 1);
+        const QJsonObject t = dbf(QLatin1String(file));
+        EXPECT_EQ(t["fields"].toArray()[0].toArray()[2].toInt(), 4);
+        EXPECT_EQ(cell(t, 0, 0), expected);
+    }
+    ASSERT_EQ(copyTo(QStringLiteral("e.db"), ttParadox), 1);
+    const ParadoxTable px = readParadox(path(QStringLiteral("e.db")), QString());
+    ASSERT_EQ(px.rows.size(), 1) << px.error.toStdString();
+    EXPECT_EQ(px.fields, QStringList{QStringLiteral("s %1(4,0)").arg(pxfAlpha)});
+    EXPECT_EQ(px.rows[0][0], expected);
+    ASSERT_EQ(copyTo(QStringLiteral("e.txt"), ttASCII), 1);
+    QFile txt(path(QStringLiteral("e.txt")));
+    ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+    EXPECT_EQ(txt.readAll(), QByteArray("a?\xE7?\r\n"));
+}
+
+// Paradox keeps the lowest short and long integer for its blank: written,
+// they would come back as nulls, so they are refused by the field's name.
+// One above each still reads back as itself.
+TEST_F(LocalTables, ParadoxRefusesTheIntegersItsBlankUses) {
+    open("select (-32767)::smallint as curto, (-2147483647)::int as longo");
+    ASSERT_EQ(copyTo(QStringLiteral("ok.db"), ttParadox), 1);
+    const ParadoxTable t = readParadox(path(QStringLiteral("ok.db")), QString());
+    ASSERT_EQ(t.rows.size(), 1) << t.error.toStdString();
+    EXPECT_EQ(t.rows[0], (QStringList{"-32767", "-2147483647"}));
+
+    struct Case {
+        const char* sql;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"select 1 as id, (-32768)::smallint as curto",
+               "Field curto: the value -32768 cannot be stored in a Paradox table, which reads it "
+               "as blank."},
+          Case{"select 1 as id, (-2147483648)::int as longo",
+               "Field longo: the value -2147483648 cannot be stored in a Paradox table, which "
+               "reads it as blank."}}) {
+        open(QLatin1String(c.sql));
+        try {
+            copyTo(QStringLiteral("blank.db"), ttParadox);
+            ADD_FAILURE() << c.sql;
+        } catch (const EngineError& e) {
+            EXPECT_EQ(e.message(), QLatin1String(c.message));
+        }
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("blank.db"))));
+}

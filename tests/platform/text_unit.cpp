@@ -21,6 +21,10 @@ TEST(Cp1252, MapsTheHighRangeBothWaysAndKeepsUnassignedBytes) {
 
 TEST(Cp1252, CharactersOutsideThePageBecomeQuestionMarks) {
     EXPECT_EQ(Cp1252::encode(QStringLiteral("a\u4E2Db€")), QByteArray("a?b\x80"));
+    // One '?' per character, also beyond U+FFFF; a lone surrogate is one too.
+    EXPECT_EQ(Cp1252::encode(QString::fromUtf8("\xF0\x9F\x98\x80x\xF0\x9F\x98\x80")),
+              QByteArray("?x?"));
+    EXPECT_EQ(Cp1252::encode(QString(QChar(0xD83D)) + u'a' + QChar(0xDE00)), QByteArray("?a?"));
     EXPECT_FALSE(Cp1252::canEncode(QStringLiteral("\u4E2D")));
     EXPECT_TRUE(Cp1252::canEncode(QStringLiteral("Ação €")));
 }

@@ -10,9 +10,11 @@
 #include "results/twwexportoptions.h"
 #include "support/filereaders.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QUrl>
@@ -271,6 +273,24 @@ TEST_F(GridExport, SylkValuesByType) {
     EXPECT_EQ(SylkExportWriter::generalNumber(1.0 / 3), "0.333333333333333");
 }
 
+// Every line break inside a text, lone or CR LF, even at position 0 or in
+// a title, is one blank: a break would end the record early for readers.
+TEST_F(GridExport, SylkLineBreaksInTextsAreBlanks) {
+    exec("select ('a' || chr(10) || 'b')::varchar(5) as lf, ('a' || chr(13) || 'b')::varchar(5) "
+         "as cr, ('a' || chr(13) || chr(10) || 'b')::varchar(5) as crlf, "
+         "(chr(10) || 'x')::varchar(5) as \"t\nt\"");
+    const QByteArray bytes = exportAs("ttExcel", out("quebras.slk"));
+    for (const char* c :
+         {"Y1;X5\r\nC;K\"t t\"\r\n", "Y2;X2\r\nC;K\"a b\"\r\n", "Y2;X3\r\nC;K\"a b\"\r\n",
+          "Y2;X4\r\nC;K\"a b\"\r\n", "Y2;X5\r\nC;K\" x\"\r\n"})
+        EXPECT_TRUE(bytes.contains(c)) << c << "\n" << bytes.toStdString();
+    QString error;
+    const auto rows = libreOfficeCsv(out("quebras.slk"), QStringLiteral("SYLK"), &error);
+    ASSERT_EQ(rows.size(), 2) << error.toStdString();
+    EXPECT_EQ(rows[0], (QStringList{"#", "lf", "cr", "crlf", "t t"}));
+    EXPECT_EQ(rows[1], (QStringList{"1", "a b", "a b", "a b", " x"}));
+}
+
 // The exporter puts the grid back: the same record at the same screen row,
 // the same cell column, the user's column order, which the file follows.
 TEST_F(GridExport, GridKeepsItsRecordScrollAndColumns) {
@@ -314,6 +334,47 @@ TEST_F(GridExport, GridKeepsItsRecordScrollAndColumns) {
     ASSERT_TRUE(h.open(QIODevice::ReadOnly));
     const auto rows = htmlBodyRows(QString::fromLatin1(h.readAll()));
     EXPECT_TRUE(rows[0][2].attributes.contains(QLatin1String("WIDTH=\"77\"")));
+}
+
+// The user drags a column by its title to another place, as the mouse
+// does it; the export of each grid format follows the new order, and the
+// next result starts in its own order again.
+TEST_F(GridExport, ColumnDraggedByTheUserLeadsTheExport) {
+    exec("select 1 as id, 'a'::varchar(3) as nome, 2 as dobro");
+    QTableView& grid = *ui().gd_dados;
+    QHeaderView& header = *grid.horizontalHeader();
+    grid.resize(600, 300);
+    pump();
+    auto mouse = [&](QEvent::Type type, int x, Qt::MouseButtons buttons) {
+        const QPointF at(x, header.height() / 2);
+        QMouseEvent e(type, at, header.viewport()->mapToGlobal(at), Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+        QApplication::sendEvent(header.viewport(), &e);
+    };
+    const int from = header.sectionViewportPosition(2) + header.sectionSize(2) / 2;
+    const int to = header.sectionViewportPosition(0) + 2;
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int x = from; x >= to; x -= 5)
+        mouse(QEvent::MouseMove, x, Qt::LeftButton);
+    mouse(QEvent::MouseMove, to, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    pump();
+    ASSERT_EQ(header.visualIndex(2), 0) << "the drag moved no column";
+
+    EXPECT_EQ(exportAs("ttScript", out("ordem.sql")),
+              QByteArray("\"dobro\",\"id\",\"nome\"\r\n\"2\",\"1\",\"a\"\r\n"));
+    QString error;
+    exportAs("ttExcel", out("ordem.slk"));
+    const auto rows = libreOfficeCsv(out("ordem.slk"), QStringLiteral("SYLK"), &error);
+    ASSERT_EQ(rows.size(), 2) << error.toStdString();
+    EXPECT_EQ(rows[0], (QStringList{"#", "dobro", "id", "nome"}));
+    EXPECT_EQ(rows[1], (QStringList{"1", "2", "1", "a"}));
+    const QByteArray html = exportAs("ttHTML", out("ordem.html"));
+    EXPECT_LT(html.indexOf(">dobro</TD>"), html.indexOf(">id</TD>")) << html.toStdString();
+    EXPECT_GE(html.indexOf(">dobro</TD>"), 0) << html.toStdString();
+
+    exec("select 1 as id, 'a'::varchar(3) as nome, 2 as dobro");
+    EXPECT_EQ(header.visualIndex(2), 2);
 }
 
 #include "gridexport_db.moc"

@@ -33,8 +33,30 @@ QStringList nameFilters(const FileDialogOptions& o) {
     return list;
 }
 
+bool isPattern(const QString& name) {
+    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+}
+
+// A pattern in the name box (the proposed "*.dbf", say) names no file:
+// accepting it stays in the dialog, in the folder typed with it, rather than
+// taking a file of that name or reporting one not found.
+class FileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (files.isEmpty() || !isPattern(QFileInfo(files.first()).fileName())) {
+            QFileDialog::accept();
+            return;
+        }
+        const QFileInfo typed(files.first());
+        setDirectory(typed.absolutePath());
+        selectFile(typed.fileName());
+    }
+};
+
 std::optional<FileChoice> runFileDialog(const FileDialogOptions& o, QFileDialog::AcceptMode mode) {
-    QFileDialog dlg(activeParent(), o.title, o.initialDir);
+    FileDialog dlg(activeParent(), o.title, o.initialDir);
     const QStringList filters = nameFilters(o);
     dlg.setNameFilters(filters);
     if (o.filterIndex >= 1 && o.filterIndex <= filters.size())
@@ -44,8 +66,7 @@ std::optional<FileChoice> runFileDialog(const FileDialogOptions& o, QFileDialog:
                                                                    : QFileDialog::AnyFile);
     dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
     dlg.setDefaultSuffix(o.defaultExt);
-    if (!o.fileName.contains(QLatin1Char('*')))
-        dlg.selectFile(o.fileName);
+    dlg.selectFile(o.fileName); // a proposed pattern shows too
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
     return FileChoice{QFileInfo(dlg.selectedFiles().first()).absoluteFilePath(),

@@ -1,0 +1,107 @@
+// The file dialogs the program asks through, on real Qt widgets: the name
+// proposed shows in the name box, a pattern there included.
+
+#include "platform/gui/qtdialogs.h"
+#include "support/qtprinters.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs act on the file dialog once it shows (and again each time act asks
+// for it by returning true).
+void onDialog(const std::function<bool(QFileDialog&, QLineEdit&)>& act) {
+    QTimer::singleShot(10, [act] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* edit = dlg ? dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!dlg || !dlg->isVisible() || !edit) {
+            onDialog(act); // not up yet
+            return;
+        }
+        // A message over the dialog (a name not found) fails the test
+        // instead of waiting for an answer.
+        QTimer::singleShot(3000, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "message: " << box->text().toStdString();
+                box->reject();
+            }
+        });
+        if (act(*dlg, *edit))
+            onDialog(act);
+    });
+}
+
+} // namespace
+
+// The table exports propose their pattern; Enter on it keeps the dialog
+// (a pattern names no file), and a name typed then gets the extension.
+TEST(FileDialog, ProposedPatternShowsInTheNameBoxAndNamesNoFile) {
+    QTemporaryDir folder;
+    for (const auto& [pattern, ext] :
+         {std::pair{"*.txt", "txt"}, {"*.dbf", "dbf"}, {"*.db", "db"}}) {
+        SCOPED_TRACE(pattern);
+        FileDialogOptions o;
+        o.title = QStringLiteral("Exportar");
+        o.filters = {{QStringLiteral("Arquivos"), QLatin1String(pattern)}};
+        o.defaultExt = QLatin1String(ext);
+        o.fileName = QLatin1String(pattern);
+        o.initialDir = folder.path();
+        QStringList shown;
+        int step = 0;
+        onDialog([&](QFileDialog&, QLineEdit& edit) {
+            shown << edit.text();
+            if (step++ == 0) {
+                QTest::keyClick(&edit, Qt::Key_Return);
+                return true;
+            }
+            edit.setText(QStringLiteral("saida"));
+            QTest::keyClick(&edit, Qt::Key_Return);
+            return false;
+        });
+        QtDialogs qt;
+        const auto choice = qt.saveFile(o);
+        EXPECT_EQ(shown, (QStringList{QLatin1String(pattern), QLatin1String(pattern)}));
+        ASSERT_TRUE(choice.has_value());
+        EXPECT_EQ(choice->path, QDir(folder.path()).filePath(QStringLiteral("saida.") + ext));
+    }
+}
+
+// The SQL open dialog proposes "*.sql" too; it opens only a file that exists.
+TEST(FileDialog, OpenDialogWithAProposedPatternOpensAnExistingFile) {
+    QTemporaryDir folder;
+    QFile existing(QDir(folder.path()).filePath(QStringLiteral("consulta.sql")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    FileDialogOptions o;
+    o.filters = {{QStringLiteral("Arquivos SQL"), QStringLiteral("*.sql")}};
+    o.defaultExt = QStringLiteral("sql");
+    o.fileName = QStringLiteral("*.sql");
+    o.initialDir = folder.path();
+    QStringList shown;
+    int step = 0;
+    onDialog([&](QFileDialog&, QLineEdit& edit) {
+        shown << edit.text();
+        if (step++ == 0) {
+            QTest::keyClick(&edit, Qt::Key_Return);
+            return true;
+        }
+        edit.setText(QStringLiteral("consulta.sql"));
+        QTest::keyClick(&edit, Qt::Key_Return);
+        return false;
+    });
+    QtDialogs qt;
+    const auto choice = qt.openFile(o);
+    EXPECT_EQ(shown, (QStringList{"*.sql", "*.sql"}));
+    ASSERT_TRUE(choice.has_value());
+    EXPECT_EQ(choice->path, existing.fileName());
+}
