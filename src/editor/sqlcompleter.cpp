@@ -76,6 +76,19 @@ SqlCompleter::SqlCompleter(SqlEditor& editor, const CatalogueSource* catalogue,
             &SqlCompleter::insert);
     editor.installEventFilter(this);
     editor.setCompletionPopup(m_completer->popup());
+    // While the popup shows, keys reach the editor past its filters: the
+    // list follows the text instead.
+    connect(&editor, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_completer->popup()->isVisible())
+            return;
+        QString prefix;
+        candidates(&prefix);
+        m_completer->setCompletionPrefix(prefix);
+        if (m_completer->completionCount() == 0)
+            m_completer->popup()->hide();
+        else
+            m_completer->popup()->setCurrentIndex(m_completer->completionModel()->index(0, 0));
+    });
 }
 
 QStringList SqlCompleter::candidates(QString* prefixOut) const {
@@ -160,12 +173,5 @@ bool SqlCompleter::eventFilter(QObject* watched, QEvent* event) {
     }
     if (key->text() == QStringLiteral("."))
         QTimer::singleShot(0, this, [this] { showPopup(); }); // once the dot is in
-    else if (m_completer->popup()->isVisible() && !key->text().isEmpty() &&
-             isNameChar(key->text().at(0)))
-        QTimer::singleShot(0, this, [this] {
-            QString prefix;
-            candidates(&prefix);
-            m_completer->setCompletionPrefix(prefix);
-        });
     return false;
 }

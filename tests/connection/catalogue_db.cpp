@@ -155,6 +155,21 @@ TEST_F(SqliteCompletion, SQLiteNamesComeFromSqliteMasterAndTableInfo) {
     EXPECT_EQ(offered(QStringLiteral("select * from main.zm_cli c where c.")), columns);
     EXPECT_EQ(offered(QStringLiteral("select * from zm_cli as c where c.")), columns);
     EXPECT_EQ(offered(QStringLiteral("select * from vw_cli v where v.")), QStringList({"codcli"}));
+    // Typed after the dot, while the list shows: it narrows to what fits.
+    SqlEditor& editor = *main().currentEditor();
+    editor.setText(QStringLiteral("select * from zm_cli c where c"));
+    editor.moveCursor(QTextCursor::End);
+    editor.setFocus();
+    QTest::keyClick(&editor, Qt::Key_Period);
+    pump();
+    SqlCompleter& completer = *editor.findChild<SqlCompleter*>();
+    QAbstractItemView* popup = completer.completer().popup();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(completer.completer().completionCount(), 3);
+    QTest::keyClicks(popup, QStringLiteral("no"));
+    EXPECT_EQ(completer.completer().completionCount(), 1);
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_EQ(editor.toPlainText(), "select * from zm_cli c where c.nomcli");
     EXPECT_TRUE(ui().DBGeral->InTransaction());
     ui().DBGeral->Rollback();
 }
