@@ -40,9 +40,9 @@ struct Figures {
 // Types keys at a place in the middle of the text, then at the top (where an
 // opening quote changes every line after it).
 Figures type(SqlEditor& editor, int keys) {
-    const QList<int> pattern = {Qt::Key_A, Qt::Key_B, Qt::Key_Space, Qt::Key_Apostrophe,
-                                Qt::Key_C, Qt::Key_Return, Qt::Key_Slash, Qt::Key_Asterisk,
-                                Qt::Key_Backspace, Qt::Key_Backspace};
+    const QList<int> pattern = {
+        Qt::Key_A,      Qt::Key_B,     Qt::Key_Space,    Qt::Key_Apostrophe, Qt::Key_C,
+        Qt::Key_Return, Qt::Key_Slash, Qt::Key_Asterisk, Qt::Key_Backspace,  Qt::Key_Backspace};
     std::vector<double> ms;
     QElapsedTimer clock;
     for (int k = 0; k < keys; ++k) {

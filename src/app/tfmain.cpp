@@ -3,6 +3,7 @@
 #include "app/tfrmsobre.h"
 #include "app/windowrefs.h"
 #include "app/windowwait.h"
+#include "connection/cataloguereader.h"
 #include "connection/connectcommand.h"
 #include "connection/tfrmlogin.h"
 #include "connection/transactions.h"
@@ -66,6 +67,15 @@ TFMain::TFMain(const QStringList& arguments, QWidget* parent)
     const KindSource& kind = *this;
     m_tabs = new EditorTabs(Pages, this, *button(ToolButton::btGrava), this);
     m_tabs->setKindSource(&kind);
+    // The completion's catalogue follows the main connection's logins.
+    m_catalogue = new CatalogueReader(this);
+    m_tabs->setCatalogue(m_catalogue);
+    connect(DBGeral, &Database::connectedChanged, m_catalogue, [this](bool connected) {
+        if (connected)
+            m_catalogue->start(*DBGeral);
+        else
+            m_catalogue->stop();
+    });
     m_templates = new TemplateMenu(PopupMenu1, button(ToolButton::btabrir),
                                    {*m_tabs, *StatusBar1, kind}, this);
     m_transactions = std::make_unique<Transactions>(*DBGeral, *m_query,
@@ -374,6 +384,10 @@ void TFMain::buildStatementCommand() {
     item->setShortcutContext(Qt::WidgetShortcut); // shown only; the action owns the key
     connect(item, &QAction::triggered, this,
             [this] { runCommand([this] { ExecutaComandoClick(); }); });
+    QAction* refresh = PopupMenu3->addAction(QStringLiteral("&Atualizar Catálogo"));
+    refresh->setObjectName(QStringLiteral("AtualizarCatalogo1"));
+    connect(refresh, &QAction::triggered, this,
+            [this] { runCommand([this] { m_catalogue->refresh(); }); });
 }
 
 void TFMain::ExecutaComandoClick() { m_execute->ExecutaComandoClick(); }

@@ -12,6 +12,7 @@
 #include <memory>
 
 class BevelPanel;
+class CatalogueReader;
 class ClickableLabel;
 class DBNavigator;
 class Database;
@@ -193,6 +194,7 @@ private:
     std::array<QToolButton*, toolButtonCount> m_buttons{};
     std::array<QAction*, commandCount> m_actions{};
     EditorTabs* m_tabs = nullptr;
+    CatalogueReader* m_catalogue = nullptr;
     TemplateMenu* m_templates = nullptr;
     Query* m_query = nullptr;
     bool m_shown = false;

@@ -1,6 +1,7 @@
 #include "editor/editortabs.h"
 
 #include "editor/saveindicator.h"
+#include "editor/sqlcompleter.h"
 #include "editor/sqlhighlighter.h"
 #include "platform/errors.h"
 #include "widgets/imagelist.h"
@@ -35,9 +36,11 @@ void EditorTabs::btNovoClick() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(editor);
     editor->installEventFilter(m_keyHandler);
-    new SqlHighlighter(*editor, [this] {
+    const auto dialect = [this] {
         return m_kind ? SqlLexer::dialectOf(m_kind->databaseKind()) : SqlLexer::Dialect::Generic;
-    });
+    };
+    new SqlHighlighter(*editor, dialect);
+    new SqlCompleter(*editor, m_catalogue, dialect);
     editor->show(); // now, not on the next loop pass, so it can take the focus
 
     m_current = editor;

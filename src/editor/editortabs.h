@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+class CatalogueSource;
 class KindSource;
 class QAbstractButton;
 class QTabWidget;
@@ -22,6 +23,8 @@ public:
 
     // The database kind, for the editors' colours (Generic without one).
     void setKindSource(const KindSource* kind) { m_kind = kind; }
+    // The names the editors complete (keywords only without it).
+    void setCatalogue(const CatalogueSource* catalogue) { m_catalogue = catalogue; }
 
     int counter() const { return m_counter; }
     void setCounter(int counter) { m_counter = counter; }
@@ -55,5 +58,6 @@ private:
     SqlEditor* m_current = nullptr;
     int m_counter = 0;
     const KindSource* m_kind = nullptr;
+    const CatalogueSource* m_catalogue = nullptr;
     bool m_creating = false;
 };

@@ -47,6 +47,7 @@ public:
     QString driverName() const { return m_driverName; }
     // The session aliases are resolved in; the default one unless set.
     void setSession(Session* session) { m_session = session; }
+    Session* session() const { return m_session; }
 
     // The database with this DatabaseName, for queries bound by name.
     static Database* findByName(const QString& name);

@@ -1,5 +1,8 @@
 #include "engine/serverwait.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <atomic>
 #include <chrono>
 
@@ -66,7 +69,19 @@ void PendingCall::finish(std::exception_ptr error) {
     }
 }
 
-ServerWait& ServerWait::current() { return g_current ? *g_current : g_blocking; }
+namespace {
+// The installed way and the busy count belong to the application's thread;
+// a worker of our own (the catalogue's reader) simply blocks.
+bool onMainThread() {
+    return !QCoreApplication::instance() ||
+           QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+} // namespace
+
+ServerWait& ServerWait::current() { return g_current && onMainThread() ? *g_current : g_blocking; }
 void ServerWait::install(ServerWait* wait) { g_current = wait; }
 bool ServerWait::busy() { return g_busy > 0; }
-void ServerWait::setBusy(bool busy) { g_busy += busy ? 1 : -1; }
+void ServerWait::setBusy(bool busy) {
+    if (onMainThread())
+        g_busy += busy ? 1 : -1;
+}

@@ -1,5 +1,6 @@
 #include "widgets/sqleditor.h"
 
+#include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <algorithm>
@@ -22,6 +23,20 @@ SqlEditor::SqlEditor(QWidget* parent) : QPlainTextEdit(parent) {
         if (hasErrorMark() && document()->revision() != m_markRevision)
             setExtraSelections({});
     });
+}
+
+void SqlEditor::keyPressEvent(QKeyEvent* event) {
+    if (m_completionPopup && m_completionPopup->isVisible()) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: event->ignore(); return;
+        default: break;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void SqlEditor::markError(int position) {

@@ -26,6 +26,14 @@ public:
     // The form its file was read in, kept when it is written back.
     TextFileForm fileForm;
 
+    // The completion's popup: while it shows, the keys that choose from it
+    // (Enter, Tab, Esc) are its own.
+    void setCompletionPopup(QWidget* popup) { m_completionPopup = popup; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     int m_markRevision = -1;
+    QWidget* m_completionPopup = nullptr;
 };

@@ -19,6 +19,7 @@ public:
     TemplateMenu* templateMenu() const { return m_w.m_templates; }
     SqlHistory* history() const { return m_w.m_history.get(); }
     WindowWait& windowWait() const { return *m_w.m_wait; }
+    CatalogueReader& catalogue() const { return *m_w.m_catalogue; }
 
 private:
     TFMain& m_w;

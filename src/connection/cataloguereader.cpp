@@ -1,0 +1,136 @@
+#include "connection/cataloguereader.h"
+
+#include "engine/database.h"
+#include "engine/rowstore.h"
+#include "engine/session.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QThread>
+
+#include <atomic>
+#include <mutex>
+
+// One read: the thread keeps its own reference, so a cancelled read may end
+// after the reader has moved on.
+struct CatalogueReader::Run {
+    std::atomic<bool> cancelled = false;
+    std::atomic<bool> done = false;
+    std::mutex mutex;
+    DriverConnection* connection = nullptr; // while open, for a cancel
+    QList<CatalogueTable> tables;
+};
+
+CatalogueReader::CatalogueReader(QObject* parent) : QObject(parent) {}
+
+CatalogueReader::~CatalogueReader() {
+    stop();
+    for (std::thread& t : m_threads)
+        t.join();
+}
+
+QString CatalogueReader::catalogueQuery(const QString& driverName) {
+    if (driverName == u"PostgreSQL")
+        return QStringLiteral(
+            "SELECT n.nspname, c.relname, a.attname FROM pg_catalog.pg_class c "
+            "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+            "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT "
+            "a.attisdropped WHERE c.relkind IN ('r', 'v', 'm', 'p', 'f') AND n.nspname NOT IN "
+            "('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_%' "
+            "ORDER BY 1, 2, a.attnum");
+    if (driverName == u"SQLITE")
+        return QStringLiteral("SELECT 'main', m.name, p.name FROM sqlite_master m "
+                              "JOIN pragma_table_info(m.name) p WHERE m.type IN ('table', 'view') "
+                              "ORDER BY m.name, p.cid");
+    if (driverName == u"ORACLE")
+        return QStringLiteral("SELECT owner, table_name, column_name FROM all_tab_columns "
+                              "ORDER BY owner, table_name, column_id");
+    // ODBC: the standard's information schema, where the server has one.
+    return QStringLiteral("SELECT table_schema, table_name, column_name FROM "
+                          "information_schema.columns ORDER BY 1, 2, ordinal_position");
+}
+
+void CatalogueReader::start(const Database& database) {
+    stop();
+    m_alias = database.AliasName();
+    m_params = database.Params();
+    m_session = database.session();
+    refresh();
+}
+
+void CatalogueReader::refresh() {
+    if (m_alias.isEmpty())
+        return;
+    stop();
+    auto run = std::make_shared<Run>();
+    m_run = run;
+    m_threads.emplace_back([run, alias = m_alias, params = m_params, session = m_session,
+                            self = QPointer<CatalogueReader>(this)] {
+        QList<CatalogueTable> tables;
+        try {
+            Database db;
+            db.setSession(session);
+            db.setAliasName(alias);
+            db.setParams(params);
+            db.Open();
+            {
+                std::lock_guard lock(run->mutex);
+                run->connection = &db.connection();
+            }
+            if (!run->cancelled) {
+                auto cursor = db.connection().openCursor(catalogueQuery(db.driverName()));
+                RowStore rows(3);
+                cursor->fetch(-1, rows);
+                cursor.reset();
+                for (int r = 0; r < rows.rowCount(); ++r) {
+                    const auto text = [&](int c) {
+                        return QString::fromUtf8(rows.cell(r, c).toByteArray());
+                    };
+                    if (tables.isEmpty() || tables.last().schema != text(0) ||
+                        tables.last().name != text(1))
+                        tables.append({text(0), text(1), {}});
+                    tables.last().columns.append(text(2));
+                }
+            }
+            std::lock_guard lock(run->mutex);
+            run->connection = nullptr;
+        } catch (...) {
+            // No catalogue: completion offers the keywords only.
+            std::lock_guard lock(run->mutex);
+            run->connection = nullptr;
+        }
+        {
+            std::lock_guard lock(run->mutex);
+            if (!run->cancelled)
+                run->tables = tables;
+        }
+        run->done = true;
+        QMetaObject::invokeMethod(
+            self, [self] { emit self->read(); }, Qt::QueuedConnection);
+    });
+}
+
+void CatalogueReader::stop() {
+    if (!m_run)
+        return;
+    std::lock_guard lock(m_run->mutex);
+    m_run->cancelled = true;
+    if (m_run->connection)
+        m_run->connection->cancel();
+    m_run.reset();
+}
+
+bool CatalogueReader::waitUntilRead(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (m_run && !m_run->done && clock.elapsed() < milliseconds)
+        QThread::msleep(10);
+    return m_run && m_run->done;
+}
+
+QList<CatalogueTable> CatalogueReader::tables() const {
+    if (!m_run)
+        return {};
+    std::lock_guard lock(m_run->mutex);
+    return m_run->tables;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "widgets/cataloguesource.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+class Database;
+class Session;
+
+// Reads the tables, views and columns of the main connection's database for
+// the editor's completion: after each login, on a connection of its own and
+// on a thread of its own, so it never runs inside the user's transaction and
+// never holds up a key. Logging out (or a new login) cancels a read under way.
+class CatalogueReader : public QObject, public CatalogueSource {
+    Q_OBJECT
+public:
+    explicit CatalogueReader(QObject* parent = nullptr);
+    ~CatalogueReader() override;
+
+    // Starts reading with the connection's alias and parameters.
+    void start(const Database& database);
+    // Cancels a read and forgets what was read.
+    void stop();
+    // Waits for the read under way (tests, benchmarks).
+    bool waitUntilRead(int milliseconds);
+
+    // CatalogueSource
+    QList<CatalogueTable> tables() const override;
+    void refresh() override;
+
+    // The statement that lists the columns for a driver, in the order
+    // schema, table, column; empty when there is none.
+    static QString catalogueQuery(const QString& driverName);
+
+signals:
+    void read();
+
+private:
+    struct Run;
+    std::shared_ptr<Run> m_run;
+    std::vector<std::thread> m_threads;
+    QString m_alias;
+    QStringList m_params;
+    Session* m_session = nullptr;
+};
