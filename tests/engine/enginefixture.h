@@ -55,7 +55,7 @@ inline void EngineDb::SetUp() {
             QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
         db.setDatabaseName(litePath);
         ASSERT_TRUE(db.open());
-        QSqlQuery(db).exec(QStringLiteral("CREATE TABLE seed (x INTEGER)"));
+        QSqlQuery(db).exec(QStringLiteral("CREATE TABLE amostra (x INTEGER)"));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("fixture"));

@@ -246,7 +246,7 @@ TEST_F(EngineDb, OdbcConnectionForms) {
     auto lite = connect("LITEDSN");
     Query q;
     q.setDatabase(lite.get());
-    q.setSQL("select count(*) from seed");
+    q.setSQL("select count(*) from amostra");
     q.Open();
     EXPECT_EQ(q.Fields(0)->AsInteger(), 0);
 }
