@@ -45,9 +45,29 @@ QString CatalogueReader::catalogueQuery(const QString& driverName) {
     if (driverName == u"ORACLE")
         return QStringLiteral("SELECT owner, table_name, column_name FROM all_tab_columns "
                               "ORDER BY owner, table_name, column_id");
-    // ODBC: the standard's information schema, where the server has one.
+    // An ODBC driver without catalogue functions: the standard's information
+    // schema, where the server has one.
     return QStringLiteral("SELECT table_schema, table_name, column_name FROM "
                           "information_schema.columns ORDER BY 1, 2, ordinal_position");
+}
+
+// ODBC sources answer through the driver's catalogue functions, which every
+// driver has; the others through a query of their own catalogue.
+QList<QStringList> CatalogueReader::catalogueRows(Database& db) {
+    if (db.driverName() == u"ODBC")
+        if (auto rows = db.connection().catalogueColumns())
+            return *rows;
+    auto cursor = db.connection().openCursor(catalogueQuery(db.driverName()));
+    RowStore rows(3);
+    cursor->fetch(-1, rows);
+    QList<QStringList> out;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < 3; ++c)
+            row.append(QString::fromUtf8(rows.cell(r, c).toByteArray()));
+        out.append(row);
+    }
+    return out;
 }
 
 void CatalogueReader::start(const Database& database) {
@@ -77,21 +97,13 @@ void CatalogueReader::refresh() {
                 std::lock_guard lock(run->mutex);
                 run->connection = &db.connection();
             }
-            if (!run->cancelled) {
-                auto cursor = db.connection().openCursor(catalogueQuery(db.driverName()));
-                RowStore rows(3);
-                cursor->fetch(-1, rows);
-                cursor.reset();
-                for (int r = 0; r < rows.rowCount(); ++r) {
-                    const auto text = [&](int c) {
-                        return QString::fromUtf8(rows.cell(r, c).toByteArray());
-                    };
-                    if (tables.isEmpty() || tables.last().schema != text(0) ||
-                        tables.last().name != text(1))
-                        tables.append({text(0), text(1), {}});
-                    tables.last().columns.append(text(2));
+            if (!run->cancelled)
+                for (const QStringList& row : catalogueRows(db)) {
+                    if (tables.isEmpty() || tables.last().schema != row[0] ||
+                        tables.last().name != row[1])
+                        tables.append({row[0], row[1], {}});
+                    tables.last().columns.append(row[2]);
                 }
-            }
             std::lock_guard lock(run->mutex);
             run->connection = nullptr;
         } catch (...) {

@@ -41,6 +41,8 @@ signals:
     void read();
 
 private:
+    static QList<QStringList> catalogueRows(Database& db);
+
     struct Run;
     std::shared_ptr<Run> m_run;
     std::vector<std::thread> m_threads;

@@ -219,6 +219,12 @@ std::optional<bool> ThreadedConnection::returnsRows(const QString& sql) {
     return rows;
 }
 
+std::optional<QList<QStringList>> ThreadedConnection::catalogueColumns() {
+    std::optional<QList<QStringList>> rows;
+    run([&](DriverConnection& c) { rows = c.catalogueColumns(); });
+    return rows;
+}
+
 qint64 ThreadedConnection::execute(const QString& sql) {
     qint64 n = 0;
     run([&](DriverConnection& c) { n = c.execute(sql); });

@@ -67,6 +67,7 @@ public:
     std::unique_ptr<Cursor> openCursor(const QString& sql) override;
     std::optional<QList<ColumnInfo>> describeColumns(const QString& sql) override;
     std::optional<bool> returnsRows(const QString& sql) override;
+    std::optional<QList<QStringList>> catalogueColumns() override;
     qint64 execute(const QString& sql) override;
     qint64 executeStatement(const QString& sql) override;
     qint64 executeParams(const QString& sql, const QList<Param>& params,

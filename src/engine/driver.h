@@ -99,6 +99,10 @@ public:
     // tell beforehand (several statements in one text, a statement it cannot
     // parse): running it then tells.
     virtual std::optional<bool> returnsRows(const QString&) { return {}; }
+    // Every table's and view's columns as (schema, table, column) rows, in
+    // column order, from the driver's own catalogue functions; nothing where
+    // the server's catalogue is read with a query instead.
+    virtual std::optional<QList<QStringList>> catalogueColumns() { return {}; }
     // A statement without result; returns the rows affected (-1 when unknown).
     virtual qint64 execute(const QString& sql) = 0;
     // The user's own statement; a driver whose server aborts a whole

@@ -10,10 +10,12 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimeZone>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 using namespace OdbcValues;
@@ -306,6 +308,44 @@ std::optional<bool> OdbcConnection::returnsRows(const QString& sql) {
     if (!known)
         return {};
     return columns > 0;
+}
+
+// SQLTables names what the user sees as tables and views (not the system's
+// own); SQLColumns, asked once for every table, gives their columns in order.
+std::optional<QList<QStringList>> OdbcConnection::catalogueColumns() {
+    drainOthers();
+    const auto rowsOf = [this](const std::function<SQLRETURN(SQLHSTMT)>& ask, int columns) {
+        SQLHSTMT stmt = newStatement();
+        QList<QStringList> rows;
+        try {
+            check(ask(stmt), SQL_HANDLE_STMT, stmt);
+            rows = catalogRows(stmt, columns);
+        } catch (...) {
+            freeStatement(stmt);
+            throw;
+        }
+        freeStatement(stmt);
+        return rows;
+    };
+    // psqlODBC reads a missing schema as the search path's; "%" is every one.
+    QString types = QStringLiteral("TABLE,VIEW"), all = QStringLiteral("%");
+    QSet<QPair<QString, QString>> shown;
+    for (const QStringList& t : rowsOf(
+             [&](SQLHSTMT s) {
+                 return SQLTablesW(s, nullptr, 0, nullptr, 0, nullptr, 0, wide(types), SQL_NTS);
+             },
+             3))
+        shown.insert({t[1], t[2]});
+    QList<QStringList> out;
+    for (const QStringList& c : rowsOf(
+             [&](SQLHSTMT s) {
+                 return SQLColumnsW(s, nullptr, 0, wide(all), SQL_NTS, wide(all), SQL_NTS, nullptr,
+                                    0);
+             },
+             4))
+        if (shown.contains({c[1], c[2]}))
+            out.append({c[1], c[2], c[3]});
+    return out;
 }
 
 qint64 OdbcConnection::execute(const QString& sql) {

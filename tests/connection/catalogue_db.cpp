@@ -120,7 +120,7 @@ protected:
         const QString file = QDir(m_dir.path()).filePath(QStringLiteral("loja.db"));
         {
             QSqlDatabase db =
-                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("seed"));
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("preparo"));
             db.setDatabaseName(file);
             ASSERT_TRUE(db.open());
             QSqlQuery q(db);
@@ -128,8 +128,11 @@ protected:
                                               "nomcli TEXT, \"cid cli\" TEXT)")));
             ASSERT_TRUE(q.exec(QStringLiteral("CREATE VIEW vw_cli AS SELECT codcli FROM zm_cli")));
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("seed"));
-        useAliases(QStringLiteral("[LOJA]\nDRIVER=SQLITE\nPATH=%1\n").arg(file));
+        QSqlDatabase::removeDatabase(QStringLiteral("preparo"));
+        useAliases(QStringLiteral("[LOJA]\nDRIVER=SQLITE\nPATH=%1\n"
+                                  "[LOJAODBC]\nDRIVER=ODBC\nODBC DRIVER=SQLite3\n"
+                                  "ODBC OPTIONS=Database=%1\n")
+                       .arg(file));
         startWith({});
     }
     QStringList offered(const QString& text) {
@@ -172,4 +175,18 @@ TEST_F(SqliteCompletion, SQLiteNamesComeFromSqliteMasterAndTableInfo) {
     EXPECT_EQ(editor.toPlainText(), "select * from zm_cli c where c.nomcli");
     EXPECT_TRUE(ui().DBGeral->InTransaction());
     ui().DBGeral->Rollback();
+}
+
+// SQLite's ODBC driver has no information schema: the names come from the
+// driver's own catalogue functions.
+TEST_F(SqliteCompletion, OdbcNamesComeFromTheDriversCatalogueFunctions) {
+    ui().DBGeral->setAliasName(QStringLiteral("LOJAODBC"));
+    ui().DBGeral->setParams({QStringLiteral("USER NAME=suporte")});
+    ASSERT_TRUE(runCommand([this] { ui().DBGeral->setConnected(true); }))
+        << dlg().asked().value(0).text.toStdString();
+    ASSERT_TRUE(probe().catalogue().waitUntilRead(20000));
+    EXPECT_EQ(offered(QStringLiteral("select * from zm_cli as c where c.")),
+              QStringList({"codcli", "nomcli", "cid cli"}));
+    EXPECT_EQ(offered(QStringLiteral("select * from vw_cli v where v.")), QStringList({"codcli"}));
+    EXPECT_TRUE(offered(QStringLiteral("select * from vw")).contains(QStringLiteral("vw_cli")));
 }

@@ -364,3 +364,28 @@ TEST_F(EngineDb, OdbcCancelStopsTheRunningStatement) {
     q.Open();
     EXPECT_EQ(q.Fields(0)->AsInteger(), 2);
 }
+
+// The completion's catalogue over ODBC: psqlODBC's and SQLite's catalogue
+// functions give tables and views with their columns in order.
+TEST_F(EngineDb, OdbcCatalogueColumnsListTablesAndViewsInColumnOrder) {
+    admin("CREATE TABLE " + schema + ".pedidos (numero int, valor numeric(10,2), cliente text)");
+    admin("CREATE VIEW " + schema + ".vw_pedidos AS SELECT valor, numero FROM " + schema +
+          ".pedidos");
+    auto pg = connect("ODBCPG");
+    const auto rows = pg->connection().catalogueColumns();
+    ASSERT_TRUE(rows.has_value());
+    QList<QStringList> ours;
+    for (const QStringList& r : *rows)
+        if (r[0] == schema)
+            ours.append(r);
+    EXPECT_EQ(ours, (QList<QStringList>{{schema, "pedidos", "numero"},
+                                        {schema, "pedidos", "valor"},
+                                        {schema, "pedidos", "cliente"},
+                                        {schema, "vw_pedidos", "valor"},
+                                        {schema, "vw_pedidos", "numero"}}));
+
+    auto lite = connect("ODBCLITE");
+    const auto liteRows = lite->connection().catalogueColumns();
+    ASSERT_TRUE(liteRows.has_value());
+    EXPECT_TRUE(liteRows->contains(QStringList({"", "amostra", "x"})));
+}
