@@ -84,29 +84,25 @@ SqlHistory::Closing SqlHistory::closing(QWidget* tab) const {
     return c;
 }
 
+void SqlHistory::keepUnsaved(const Closing& tab, HistoryEntry::Origin origin) {
+    if (!tab.unsaved)
+        return;
+    HistoryEntry e;
+    e.when = QDateTime::currentDateTime();
+    e.origin = origin;
+    e.caption = tab.caption;
+    e.text = tab.text;
+    m_store->add(std::move(e));
+}
+
 void SqlHistory::closed(const Closing& tab) {
-    if (tab.unsaved) {
-        HistoryEntry e;
-        e.when = QDateTime::currentDateTime();
-        e.origin = HistoryEntry::ClosedUnsaved;
-        e.caption = tab.caption;
-        e.text = tab.text;
-        m_store->add(std::move(e));
-    }
+    keepUnsaved(tab, HistoryEntry::ClosedUnsaved);
     m_tracks.remove(tab.tab);
     m_store->dropDraft(tab.tab);
 }
 
 void SqlHistory::replacedByOpen(QWidget* tab) {
-    const Closing replaced = closing(tab);
-    if (!replaced.unsaved)
-        return;
-    HistoryEntry e;
-    e.when = QDateTime::currentDateTime();
-    e.origin = HistoryEntry::ReplacedByOpen;
-    e.caption = replaced.caption;
-    e.text = replaced.text;
-    m_store->add(std::move(e));
+    keepUnsaved(closing(tab), HistoryEntry::ReplacedByOpen);
 }
 
 void SqlHistory::finish() {

@@ -63,6 +63,8 @@ public:
     void keepDrafts();
 
 private:
+    // A tab's text not kept in a file goes into the history.
+    void keepUnsaved(const Closing& tab, HistoryEntry::Origin origin);
     struct Track {
         int revision = -1;
         bool waiting = false; // changed since kept
