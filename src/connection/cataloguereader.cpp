@@ -25,8 +25,8 @@ CatalogueReader::CatalogueReader(QObject* parent) : QObject(parent) {}
 
 CatalogueReader::~CatalogueReader() {
     stop();
-    for (std::thread& t : m_threads)
-        t.join();
+    for (Reader& r : m_readers)
+        r.thread.join();
 }
 
 QString CatalogueReader::catalogueQuery(const QString& driverName) {
@@ -84,8 +84,11 @@ void CatalogueReader::refresh() {
     stop();
     auto run = std::make_shared<Run>();
     m_run = run;
-    m_threads.emplace_back([run, alias = m_alias, params = m_params, session = m_session,
-                            self = QPointer<CatalogueReader>(this)] {
+    joinFinished();
+    Reader& reader = m_readers.emplace_back();
+    reader.run = run;
+    reader.thread = std::thread([run, alias = m_alias, params = m_params, session = m_session,
+                                 self = QPointer<CatalogueReader>(this)] {
         QList<CatalogueTable> tables;
         try {
             Database db;
@@ -120,6 +123,17 @@ void CatalogueReader::refresh() {
         QMetaObject::invokeMethod(
             self, [self] { emit self->read(); }, Qt::QueuedConnection);
     });
+}
+
+void CatalogueReader::joinFinished() {
+    for (auto r = m_readers.begin(); r != m_readers.end();) {
+        if (!r->run->done) {
+            ++r;
+            continue;
+        }
+        r->thread.join(); // it has only its last step left, if any
+        r = m_readers.erase(r);
+    }
 }
 
 void CatalogueReader::stop() {

@@ -45,7 +45,13 @@ private:
 
     struct Run;
     std::shared_ptr<Run> m_run;
-    std::vector<std::thread> m_threads;
+    struct Reader {
+        std::thread thread;
+        std::shared_ptr<Run> run;
+    };
+    // Joined once their read is done, so logins do not pile up threads.
+    void joinFinished();
+    std::vector<Reader> m_readers;
     QString m_alias;
     QStringList m_params;
     Session* m_session = nullptr;
