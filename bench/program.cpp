@@ -12,7 +12,7 @@
 #include "engine/engineerror.h"
 #include "engine/query.h"
 #include "engine/session.h"
-#include "platform/gui/designfonts.h"
+#include "export/designfonts.h"
 #include "results/resultgrid.h"
 #include "testserver.h"
 #include "widgets/dbnavigator.h"

@@ -5,8 +5,8 @@
 #include "app/version.h"
 #include "app/windowrefs.h"
 #include "connection/tfrmlogin.h"
+#include "export/designfonts.h"
 #include "platform/appinfo.h"
-#include "platform/gui/designfonts.h"
 #include "sessions/tdmgerenciador.h"
 #include "widgets/statuspanelbar.h"
 

@@ -2,25 +2,21 @@
 // the program's export formats, with the program's own writers, for scripts.
 // Rows are read forward only and dropped once written, so the memory stays
 // flat whatever the number of rows.
-#include "engine/batchmove.h"
 #include "engine/database.h"
 #include "engine/filereplacement.h"
-#include "engine/localtable.h"
 #include "engine/query.h"
+#include "export/columnlayout.h"
+#include "export/designfonts.h"
+#include "export/exportformats.h"
+#include "export/exportrun.h"
 #include "platform/errors.h"
-#include "platform/gui/designfonts.h"
 #include "platform/processsignals.h"
-#include "results/exportcommand.h"
-#include "results/resultgrid.h"
-#include "results/twwexportoptions.h"
-#include "widgets/dbnavigator.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTableView>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <optional>
@@ -40,13 +36,21 @@ namespace {
 constexpr int exitFailed = 1;
 constexpr int exitUsage = 2;
 
-const char usage[] =
-    "Uso: vantelo-export --alias ALIAS [--server SERVIDOR] [--user USUARIO]\n"
-    "                    (--sql ARQUIVO | --query TEXTO) --format FORMATO --out ARQUIVO\n"
-    "\n"
-    "FORMATO: ascii, dbase, foxpro, paradox, excel, html ou script.\n"
-    "A senha vem da variável de ambiente VANTELO_PASSWORD; sem ela, é pedida no\n"
-    "terminal. Os registros são lidos numa transação desfeita ao fim.\n";
+QString usage() {
+    QStringList names;
+    for (const ExportFormat& f : ExportFormats::all())
+        names << f.name;
+    const QString last = names.takeLast();
+    return QStringLiteral(
+               "Uso: vantelo-export --alias ALIAS [--server SERVIDOR] [--user USUARIO]\n"
+               "                    (--sql ARQUIVO | --query TEXTO) --format FORMATO --out "
+               "ARQUIVO\n"
+               "\n"
+               "FORMATO: %1 ou %2.\n"
+               "A senha vem da variável de ambiente VANTELO_PASSWORD; sem ela, é pedida no\n"
+               "terminal. Os registros são lidos numa transação desfeita ao fim.\n")
+        .arg(names.join(QLatin1String(", ")), last);
+}
 
 struct UsageError {
     QString message;
@@ -54,18 +58,6 @@ struct UsageError {
 
 struct Options {
     QString alias, server, user, sqlFile, query, format, out;
-};
-
-struct Format {
-    const char* name;
-    std::optional<TTableType> table;
-    TwwGridExportType grid = wwgetTxt;
-};
-
-const Format formats[] = {
-    {"ascii", ttASCII},       {"dbase", ttDBase},       {"foxpro", ttFoxPro},
-    {"paradox", ttParadox},   {"excel", {}, wwgetSYLK}, {"html", {}, wwgetHTML},
-    {"script", {}, wwgetTxt},
 };
 
 Options parse(const QStringList& args) {
@@ -105,10 +97,9 @@ Options parse(const QStringList& args) {
     return o;
 }
 
-const Format& formatNamed(const QString& name) {
-    for (const Format& f : formats)
-        if (name.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0)
-            return f;
+const ExportFormat& formatNamed(const QString& name) {
+    if (const ExportFormat* f = ExportFormats::byName(name))
+        return *f;
     throw UsageError{QStringLiteral("Formato desconhecido: %1").arg(name)};
 }
 
@@ -189,55 +180,19 @@ QString readSql(const Options& o) {
     return QString::fromUtf8(f.readAll());
 }
 
-void exportTable(Query& query, TTableType type, const QString& path, Progress& progress) {
-    TTable table;
-    const QFileInfo file(path);
-    table.setTableType(type);
-    table.setDatabaseName(QDir::toNativeSeparators(file.absolutePath()) + QDir::separator());
-    table.setTableName(file.fileName());
-    TBatchMove move;
-    move.setSource(&query);
-    move.setDestination(&table);
-    move.setMode(batCopy);
-    move.setProgress([&progress](int moved) { progress.tick(moved); });
-    move.Execute();
-}
-
-void exportGrid(Query& query, TwwGridExportType type, const QString& path, Progress& progress) {
-    // The grid lays the columns out as the program's grid does for a freshly
-    // opened result; then it lets go, and the rows stream past it.
-    QTableView view;
-    view.setFont(mainWindowFont());
-    DBNavigator navigator;
-    GridExportLayout layout;
-    {
-        ResultGrid grid(query, view, navigator);
-        query.Open();
-        TwwExportOptions& options = grid.ExportOptions();
-        options.ExportType = type;
-        options.FileName = path;
-        options.Options = gridExportSaveOptions(type);
-        layout = options.layout();
-    }
-    GridExportFile file(path);
-    writeGridExport(query, file.device(), type, gridExportSaveOptions(type), layout, -1,
-                    [&progress](int records) { progress.tick(records); });
-    file.commit();
-}
-
 int run(const QStringList& args) {
     Options o;
-    const Format* format = nullptr;
+    const ExportFormat* format = nullptr;
     try {
         if (args.size() == 2 && (args[1] == u"--help" || args[1] == u"-h")) {
-            std::fputs(usage, stdout);
+            std::fputs(usage().toLocal8Bit().constData(), stdout);
             return 0;
         }
         o = parse(args);
         format = &formatNamed(o.format);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "vantelo-export: %s\n\n%s", e.message.toLocal8Bit().constData(),
-                     usage);
+                     usage().toLocal8Bit().constData());
         return exitUsage;
     }
     try {
@@ -254,7 +209,7 @@ int run(const QStringList& args) {
         params << QStringLiteral("USER NAME=") + o.user
                << QStringLiteral("PASSWORD=") + readPassword();
         db.setParams(params);
-        // Formats that read the rows twice see the same rows both times.
+        // One snapshot for the whole export, whatever the format reads.
         db.setTransIsolation(tiRepeatableRead);
         db.Open();
         db.StartTransaction();
@@ -263,13 +218,16 @@ int run(const QStringList& args) {
         query.setSQL(sql);
         query.setUniDirectional(true);
         Progress progress;
-        if (format->table) {
-            query.Open();
-            exportTable(query, *format->table, o.out, progress);
-        } else {
-            exportGrid(query, format->grid, o.out, progress);
-        }
+        query.Open();
+        // The columns as the program's grid lays them out for a freshly
+        // opened result.
+        GridExportLayout layout = defaultGridLayout(query, mainWindowFont());
+        layout.look.fileName = QDir::toNativeSeparators(o.out);
+        const ExportOutcome outcome = exportQuery(
+            query, *format, o.out, layout, [&progress](int records) { progress.tick(records); });
         progress.done();
+        for (const QString& warning : outcome.warnings)
+            std::fprintf(stderr, "vantelo-export: %s\n", warning.toLocal8Bit().constData());
         query.Close();
         db.Rollback();
         db.Close();
@@ -285,15 +243,17 @@ int run(const QStringList& args) {
 int main(int argc, char** argv) {
     ProcessSignals::ignoreFileSizeLimit();
     ProcessSignals::removeFilesOnInterrupt(); // no hidden temporary file outlives Ctrl+C
-    // No window is ever shown: the grid only lays the columns out.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // No window is ever shown; the fonts only measure the columns, which
+    // needs no display.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt's own notes (a missing runtime folder, fonts) are no business of a
     // script; the tool says what went wrong itself.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
         if (type == QtCriticalMsg || type == QtFatalMsg)
             std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     });
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     installFontTwins();
     return run(app.arguments());
 }

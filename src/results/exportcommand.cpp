@@ -1,6 +1,7 @@
 #include "results/exportcommand.h"
 
 #include "engine/query.h"
+#include "export/exportformats.h"
 #include "platform/appinfo.h"
 #include "platform/errors.h"
 #include "platform/gui/shellopen.h"
@@ -12,80 +13,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-
-namespace {
-
-struct TableFormat {
-    const char* value;
-    TTableType type;
-    const char* filterName;
-    const char* pattern;
-    const char* extension;
-    const char* title;
-};
-
-const TableFormat tableFormats[] = {
-    {"ttASCII", ttASCII, "Arquivos Texto (ASCII)", "*.txt", "txt",
-     "Exportar Seleção de Registros como tabela ASCII"},
-    {"ttDBase", ttDBase, "Arquivos DBase", "*.dbf", "dbf",
-     "Exportar Seleção de Registros como tabela DBase"},
-    {"ttFoxPro", ttFoxPro, "Arquivos FoxPro", "*.dbf", "dbf",
-     "Exportar Seleção de Registros como tabela FoxPro"},
-    {"ttParadox", ttParadox, "Arquivos Paradox", "*.db", "db",
-     "Exportar Seleção de Registros como tabela Paradox"},
-};
-
-struct GridFormat {
-    const char* value;
-    TwwGridExportType type;
-    QList<QPair<QString, QString>> filters;
-    const char* extension;
-    const char* fileName;
-    TwwExportSaveOptions options;
-    bool open; // shown with the desktop's program afterwards
-};
-
-const QList<GridFormat>& gridFormats() {
-    static const QList<GridFormat> formats = {
-        {"ttScript",
-         wwgetTxt,
-         {{QStringLiteral("SQL"), QStringLiteral("*.sql")},
-          {QStringLiteral("Aquivo Texto"), QStringLiteral("*.txt")},
-          {QStringLiteral("Todos os Aquivos"), QStringLiteral("*.*")}},
-         "sql",
-         "script.sql",
-         {esoShowHeader, esoShowFooter, esoDynamicColors, esoShowTitle, esoDblQuoteFields,
-          esoBestColFit, esoEmbedURL, esoShowAlternating},
-         false},
-        {"ttHTML",
-         wwgetHTML,
-         {{QStringLiteral("(*.html)"), QStringLiteral("*.html")},
-          {QStringLiteral("(*.htm)"), QStringLiteral("*.htm")}},
-         "",
-         "ExportaHTML.html",
-         {esoShowHeader, esoShowFooter, esoDynamicColors, esoShowTitle, esoShowAlternating},
-         true},
-        {"ttExcel",
-         wwgetSYLK,
-         {{QStringLiteral("(*.xls)"), QStringLiteral("*.xls")},
-          {QStringLiteral("(*.slk)"), QStringLiteral("*.slk")}},
-         "",
-         "ExportaExcel.xls",
-         {esoShowHeader, esoShowFooter, esoDynamicColors, esoShowTitle, esoDblQuoteFields,
-          esoBestColFit, esoShowRecordNo, esoEmbedURL, esoShowAlternating},
-         true},
-    };
-    return formats;
-}
-
-} // namespace
-
-TwwExportSaveOptions gridExportSaveOptions(TwwGridExportType type) {
-    for (const GridFormat& f : gridFormats())
-        if (f.type == type)
-            return f.options;
-    return {};
-}
 
 ExportCommand::ExportCommand(Query& query, ResultGrid& grid, QComboBox& cmbTableType,
                              ExportHost& host)
@@ -103,26 +30,20 @@ void ExportCommand::btExportClick() {
     m_query.First();
     int answer = mrYes;
 
-    const QString value = FormatCombo::value(m_cmbTableType);
-    bool known = false;
-    for (const TableFormat& f : tableFormats) {
-        if (value != QLatin1String(f.value))
-            continue;
-        m_tblDest.setTableType(f.type);
-        m_dlgExportar.defaultExt = QLatin1String(f.extension);
-        m_dlgExportar.fileName = QLatin1String(f.pattern);
-        m_dlgExportar.filters = {{QString::fromUtf8(f.filterName), QLatin1String(f.pattern)}};
-        m_dlgExportar.filterIndex = 1;
-        m_dlgExportar.title = QString::fromUtf8(f.title);
-        known = true;
+    const ExportFormat* format = ExportFormats::byId(FormatCombo::value(m_cmbTableType));
+    if (format && !format->table) {
+        gridExport(*format);
+        throw Abort();
     }
-    if (!known)
-        for (const GridFormat& f : gridFormats())
-            if (value == QLatin1String(f.value)) {
-                gridExport(value);
-                throw Abort();
-            }
     // A cleared combo keeps what the last table export left.
+    if (format) {
+        m_tblDest.setTableType(*format->table);
+        m_dlgExportar.defaultExt = format->file.defaultExt;
+        m_dlgExportar.fileName = format->file.proposedName;
+        m_dlgExportar.filters = format->file.filters;
+        m_dlgExportar.filterIndex = 1;
+        m_dlgExportar.title = format->file.title;
+    }
 
     m_dlgExportar.initialDir = m_host.exportFolder();
     const auto choice = dialogs().saveFile(m_dlgExportar);
@@ -160,15 +81,11 @@ void ExportCommand::btExportClick() {
                          MsgType::Information, mbOK);
 }
 
-void ExportCommand::gridExport(const QString& format) {
-    const GridFormat* f = nullptr;
-    for (const GridFormat& g : gridFormats())
-        if (format == QLatin1String(g.value))
-            f = &g;
+void ExportCommand::gridExport(const ExportFormat& format) {
     FileDialogOptions dialog;
-    dialog.filters = f->filters;
-    dialog.defaultExt = QLatin1String(f->extension);
-    dialog.fileName = QLatin1String(f->fileName);
+    dialog.filters = format.file.filters;
+    dialog.defaultExt = format.file.defaultExt;
+    dialog.fileName = format.file.proposedName;
     dialog.initialDir = AppInfo::executableFolder();
     dialog.mustExist = false; // an open dialog that takes a new name
     const auto choice = dialogs().openFile(dialog);
@@ -176,9 +93,9 @@ void ExportCommand::gridExport(const QString& format) {
         throw Abort();
 
     TwwExportOptions& options = m_grid.ExportOptions();
-    options.ExportType = f->type;
+    options.ExportType = format.grid;
     options.FileName = choice->path;
-    options.Options = f->options;
+    options.Options = format.options;
     {
         ExportProgress progress(m_host.exportWindow(), m_host.exportStatusBar());
         options.setProgress([&progress](int records) { progress.tick(records); });
@@ -188,6 +105,8 @@ void ExportCommand::gridExport(const QString& format) {
         } reset{options};
         options.Export();
     }
-    if (f->open)
+    for (const QString& warning : options.warnings())
+        dialogs().messageDlg(warning, MsgType::Warning, mbOK);
+    if (format.openAfterwards)
         shellOpen(choice->path); // whether a program took it is not asked
 }

@@ -11,9 +11,7 @@ class QComboBox;
 class QWidget;
 class Query;
 class ResultGrid;
-
-// The options the export command gives the grid's exporter for a format.
-TwwExportSaveOptions gridExportSaveOptions(TwwGridExportType type);
+struct ExportFormat;
 
 // What the export command needs of the main window.
 class ExportHost {
@@ -44,7 +42,7 @@ public:
     TBatchMove& Exporta() { return m_exporta; }
 
 private:
-    void gridExport(const QString& format);
+    void gridExport(const ExportFormat& format);
 
     Query& m_query;
     ResultGrid& m_grid;

@@ -1,14 +1,11 @@
 #include "results/formatcombo.h"
 
+#include "export/exportformats.h"
+
 #include <QComboBox>
 #include <QKeyEvent>
 
 namespace {
-
-// Display text and value, the combo's mapped list.
-const char* const formats[][2] = {
-    {"ASCII", "ttASCII"}, {"DBase", "ttDBase"},     {"Excel", "ttExcel"},  {"FoxPro", "ttFoxPro"},
-    {"HTML", "ttHTML"},   {"Paradox", "ttParadox"}, {"Script", "ttScript"}};
 
 class ClearKeys : public QObject {
 public:
@@ -33,11 +30,10 @@ namespace FormatCombo {
 
 void setUp(QComboBox& combo) {
     combo.clear();
-    for (const auto& [display, value] : formats)
-        combo.addItem(QLatin1String(display), QLatin1String(value));
-    combo.model()->sort(0);
+    for (const ExportFormat& f : ExportFormats::all())
+        combo.addItem(f.display, f.id);
     combo.setMaxVisibleItems(8);
-    combo.setCurrentIndex(1);
+    combo.setCurrentIndex(combo.findData(ExportFormats::defaultId()));
     combo.installEventFilter(new ClearKeys(&combo));
 }
 

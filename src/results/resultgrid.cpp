@@ -1,5 +1,6 @@
 #include "results/resultgrid.h"
 
+#include "export/columnlayout.h"
 #include "platform/gui/commandrunner.h"
 #include "platform/gui/dialogs.h"
 #include "results/resultdelegate.h"
@@ -13,7 +14,6 @@
 
 namespace {
 constexpr int pageRecords = 10;
-constexpr int widestColumnChars = 64;
 } // namespace
 
 ResultGrid::ResultGrid(Query& query, QTableView& grid, DBNavigator& navigator, QObject* parent)
@@ -106,13 +106,8 @@ void ResultGrid::updateNavigator() {
 
 void ResultGrid::sizeColumns() {
     const QFontMetrics fm = m_grid.fontMetrics();
-    for (int c = 0; c < m_model->columnCount(); ++c) {
-        const Field* f = m_query.Fields(c);
-        const int chars = std::min(f->DisplayWidth(), widestColumnChars);
-        const int width =
-            std::max(fm.horizontalAdvance(f->DisplayLabel()), chars * fm.averageCharWidth());
-        m_grid.horizontalHeader()->resizeSection(c, width + 8);
-    }
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        m_grid.horizontalHeader()->resizeSection(c, defaultColumnWidth(*m_query.Fields(c), fm));
 }
 
 void ResultGrid::moveBy(int records) {

@@ -1,49 +1,26 @@
 #include "results/twwexportoptions.h"
 
-#include "engine/engineerror.h"
-#include "engine/filereplacement.h"
 #include "engine/query.h"
-#include "results/htmlexportwriter.h"
-#include "results/sylkexportwriter.h"
-#include "results/textexportwriter.h"
+#include "export/columnlayout.h"
+#include "export/exportrun.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFontInfo>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
-#include <memory>
 
 namespace {
 
-ExportFont exportFont(const QWidget& widget, const QColor& color) {
-    const QFont f = widget.font();
-    int points = f.pointSize();
-    if (points <= 0)
-        points = QFontInfo(f).pointSize();
-    return {f.family(), points, color, f.bold(), f.italic(), f.underline(), f.strikeOut()};
-}
-
-// Puts the grid back where the user left it: the current record, the cell
-// column and the scroll position; the dataset's controls follow again.
-class GridPosition {
+// Puts the grid's view back where the user left it: the cell column and
+// the scroll position (the row loop brings the record back).
+class ViewPosition {
 public:
-    GridPosition(Query& query, QTableView& grid) : m_query(query), m_grid(grid) {
-        m_query.DisableControls();
-        m_bookmark = m_query.GetBookmark();
+    ViewPosition(Query& query, QTableView& grid) : m_query(query), m_grid(grid) {
         m_column = m_grid.currentIndex().column();
         m_vertical = m_grid.verticalScrollBar()->value();
         m_horizontal = m_grid.horizontalScrollBar()->value();
     }
-    ~GridPosition() {
-        try {
-            if (m_query.BookmarkValid(m_bookmark))
-                m_query.GotoBookmark(m_bookmark);
-        } catch (...) {
-        }
-        m_query.FreeBookmark(m_bookmark);
-        m_query.EnableControls();
+    ~ViewPosition() {
         m_grid.doItemsLayout();
         if (m_column >= 0 && m_query.currentRow() >= 0 && m_grid.model() &&
             m_column < m_grid.model()->columnCount())
@@ -51,13 +28,12 @@ public:
         m_grid.verticalScrollBar()->setValue(m_vertical);
         m_grid.horizontalScrollBar()->setValue(m_horizontal);
     }
-    GridPosition(const GridPosition&) = delete;
-    GridPosition& operator=(const GridPosition&) = delete;
+    ViewPosition(const ViewPosition&) = delete;
+    ViewPosition& operator=(const ViewPosition&) = delete;
 
 private:
     Query& m_query;
     QTableView& m_grid;
-    Bookmark m_bookmark;
     int m_column = -1;
     int m_vertical = 0;
     int m_horizontal = 0;
@@ -72,8 +48,8 @@ GridExportLayout TwwExportOptions::layout() const {
     GridExportLayout layout;
     ExportLook& look = layout.look;
     const QPalette palette = m_grid.palette();
-    look.font = exportFont(m_grid, palette.color(QPalette::Text));
-    look.titleFont = exportFont(*m_grid.horizontalHeader(), palette.color(QPalette::Text));
+    look.font = exportFont(m_grid.font(), palette.color(QPalette::Text));
+    look.titleFont = exportFont(m_grid.horizontalHeader()->font(), palette.color(QPalette::Text));
     look.color = palette.color(QPalette::Base);
     look.titleColor = palette.color(QPalette::Button);
     look.direction = m_grid.layoutDirection();
@@ -95,60 +71,10 @@ GridExportLayout TwwExportOptions::layout() const {
 }
 
 void TwwExportOptions::Export() {
-    GridExportFile file(FileName); // "Cannot create file" when it cannot
-    if (m_query.Active()) {
-        // Every record is counted (fetched) before the walk, so the walk moves
-        // the cursor and nothing else.
-        const int count = m_query.RecordCount();
-        const GridExportLayout grid = layout();
-        if (ExportType == wwgetXML)
-            throw AppError(QStringLiteral("The XML export is not supported."));
-        GridPosition position(m_query, m_grid);
-        writeGridExport(m_query, file.device(), ExportType, Options, grid, count, m_progress);
-    }
-    file.commit();
-}
-
-GridExportFile::GridExportFile(const QString& fileName) : m_fileName(fileName) {
-    m_out.setFileName(m_files.reserve(fileName));
-    if (!m_out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw AppError(FileReplacement::cannotCreate(fileName, m_out.errorString()));
-}
-
-void GridExportFile::commit() {
-    if (!m_out.flush())
-        throw AppError(QStringLiteral("Cannot write file \"%1\". %2")
-                           .arg(QDir::toNativeSeparators(m_fileName), m_out.errorString()));
-    m_out.close();
-    m_files.commit();
-}
-
-void writeGridExport(Query& query, QIODevice& out, TwwGridExportType type,
-                     TwwExportSaveOptions options, const GridExportLayout& layout, int recordCount,
-                     const std::function<void(int)>& progress) {
-    std::unique_ptr<GridExportWriter> writer;
-    switch (type) {
-    case wwgetHTML:
-        writer = std::make_unique<HtmlExportWriter>(
-            out, layout.columns, layout.look, options.contains(esoShowHeader),
-            options.contains(esoShowTitle), options.contains(esoShowAlternating));
-        break;
-    case wwgetSYLK:
-        writer = std::make_unique<SylkExportWriter>(out, layout.columns, layout.look, recordCount);
-        break;
-    case wwgetTxt:
-        writer = std::make_unique<TextExportWriter>(out, layout.columns, layout.look,
-                                                    options.contains(esoShowHeader),
-                                                    options.contains(esoDblQuoteFields));
-        break;
-    case wwgetXML: throw AppError(QStringLiteral("The XML export is not supported."));
-    }
-    writer->header();
-    int n = 0;
-    for (query.First(); !query.Eof(); query.Next()) {
-        writer->record(++n, query);
-        if (progress)
-            progress(n);
-    }
-    writer->footer();
+    m_warnings.clear();
+    if (m_query.Active())
+        m_query.RecordCount(); // fetched before the walk, so it only moves the cursor
+    const GridExportLayout grid = layout();
+    ViewPosition position(m_query, m_grid);
+    m_warnings = exportGrid(m_query, ExportType, Options, FileName, grid, m_progress).warnings;
 }

@@ -3,10 +3,10 @@
 // converted by LibreOffice, and the grid left as the user had it.
 #include "resultsfixture.h"
 
+#include "export/sylkexportwriter.h"
 #include "platform/cp1252.h"
 #include "results/exportprogress.h"
 #include "results/resultgrid.h"
-#include "results/sylkexportwriter.h"
 #include "results/twwexportoptions.h"
 #include "support/filereaders.h"
 

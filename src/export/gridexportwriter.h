@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class Field;
 class QIODevice;
@@ -66,9 +67,16 @@ public:
         : m_out(out), m_columns(columns), m_look(look) {}
     virtual ~GridExportWriter() = default;
 
+    // Whether header needs the number of records, given before it (-1 when
+    // the records are read forward only and cannot be counted first).
+    virtual bool needsRecordCount() const { return false; }
+    virtual void setRecordCount(int) {}
+
     virtual void header() = 0;
     virtual void record(int number, const Query& query) = 0;
     virtual void footer() = 0;
+    // What the user should know about a file that was written all the same.
+    virtual QStringList warnings() const { return {}; }
 
 protected:
     // Text in Windows-1252; raises the device's error when it cannot write.

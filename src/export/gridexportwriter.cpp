@@ -1,4 +1,4 @@
-#include "results/gridexportwriter.h"
+#include "export/gridexportwriter.h"
 
 #include "engine/field.h"
 #include "platform/cp1252.h"

@@ -1,4 +1,4 @@
-#include "platform/gui/designfonts.h"
+#include "export/designfonts.h"
 
 void installFontTwins() {
     QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));

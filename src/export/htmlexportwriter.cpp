@@ -1,4 +1,4 @@
-#include "results/htmlexportwriter.h"
+#include "export/htmlexportwriter.h"
 
 #include "engine/query.h"
 

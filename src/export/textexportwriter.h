@@ -1,6 +1,6 @@
 #pragma once
 
-#include "results/gridexportwriter.h"
+#include "export/gridexportwriter.h"
 
 // Delimited text (the Script format): a header line of quoted titles, then
 // one line per record; a non-empty text is put between double quotes as it

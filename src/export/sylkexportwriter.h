@@ -1,7 +1,7 @@
 #pragma once
 
+#include "export/gridexportwriter.h"
 #include "platform/processsignals.h"
-#include "results/gridexportwriter.h"
 
 #include <QStringList>
 #include <QTemporaryFile>
@@ -18,8 +18,10 @@
 // file is never held whole in memory.
 class SylkExportWriter : public GridExportWriter {
 public:
-    SylkExportWriter(QIODevice& out, const QList<ExportColumn>& columns, const ExportLook& look,
-                     int recordCount);
+    SylkExportWriter(QIODevice& out, const QList<ExportColumn>& columns, const ExportLook& look);
+
+    bool needsRecordCount() const override { return true; }
+    void setRecordCount(int count) override { m_recordCount = count; }
 
     void header() override;
     void record(int number, const Query& query) override;
@@ -35,7 +37,7 @@ private:
     void prepare();
     void writeHead();
 
-    int m_recordCount;
+    int m_recordCount = -1;
     int m_written = 0;
     // Listed until the file is gone, so it goes on Ctrl+C too.
     std::optional<ProcessSignals::RemovedOnInterrupt> m_cellsListed;

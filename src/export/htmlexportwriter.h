@@ -1,6 +1,6 @@
 #pragma once
 
-#include "results/gridexportwriter.h"
+#include "export/gridexportwriter.h"
 
 #include <QStringList>
 

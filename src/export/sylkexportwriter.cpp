@@ -1,4 +1,4 @@
-#include "results/sylkexportwriter.h"
+#include "export/sylkexportwriter.h"
 
 #include "engine/query.h"
 #include "engine/valuetext.h"
@@ -76,8 +76,8 @@ QTime timeOf(const Field& f) {
 } // namespace
 
 SylkExportWriter::SylkExportWriter(QIODevice& out, const QList<ExportColumn>& columns,
-                                   const ExportLook& look, int recordCount)
-    : GridExportWriter(out, columns, look), m_recordCount(recordCount) {}
+                                   const ExportLook& look)
+    : GridExportWriter(out, columns, look) {}
 
 QString SylkExportWriter::generalNumber(double value) {
     QString s = QString::number(value, 'g', 15);

@@ -1,4 +1,4 @@
-#include "results/textexportwriter.h"
+#include "export/textexportwriter.h"
 
 #include "engine/query.h"
 
