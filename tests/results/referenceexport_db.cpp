@@ -220,6 +220,9 @@ protected:
         if (inChild)
             p.setChildProcessModifier(inChild);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // A script's environment: no display, no Qt platform chosen.
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QLatin1String(name));
         env.insert(QStringLiteral("VANTELO_ALIASES"),
                    QDir(config.path()).filePath(QStringLiteral("aliases.ini")));
         env.insert(QStringLiteral("VANTELO_PASSWORD"), password);
@@ -264,6 +267,16 @@ TEST_F(HeadlessExport, EveryFormatWritesWhatTheProgramWrites) {
         EXPECT_EQ(run.code, 0) << run.errors.toStdString();
     }
     expectReferenceBytes(folder.path());
+}
+
+// The exporter links no widget library: it runs where no Qt Widgets exists.
+TEST_F(HeadlessExport, LinksNoWidgets) {
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QStringLiteral(VANTELO_EXPORT_PATH)});
+    ASSERT_TRUE(ldd.waitForFinished(30000));
+    const QString libraries = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+    EXPECT_TRUE(libraries.contains(QLatin1String("libQt6Gui"))) << libraries.toStdString();
+    EXPECT_FALSE(libraries.contains(QLatin1String("libQt6Widgets"))) << libraries.toStdString();
 }
 
 TEST_F(HeadlessExport, FailuresExitWithTheirMessageAndLeaveNoFile) {
@@ -367,6 +380,9 @@ TEST_F(HeadlessExport, AnInterruptedExportLeavesNoTemporaryFile) {
         SCOPED_TRACE(format);
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // A script's environment: no display, no Qt platform chosen.
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QLatin1String(name));
         env.insert(QStringLiteral("VANTELO_ALIASES"),
                    QDir(config.path()).filePath(QStringLiteral("aliases.ini")));
         env.insert(QStringLiteral("VANTELO_PASSWORD"), pg.password);
