@@ -322,9 +322,14 @@ bool fastDisplay(TFieldType type, QByteArrayView cell, const QLocale& locale, QS
 } // namespace
 
 QLocale displayLocale() {
-    QLocale l = QLocale::system();
-    l.setNumberOptions(QLocale::OmitGroupSeparator);
-    return l;
+    // Built once: every cell shown or exported asks for it, and a copy only
+    // shares the data.
+    static const QLocale locale = [] {
+        QLocale l = QLocale::system();
+        l.setNumberOptions(QLocale::OmitGroupSeparator);
+        return l;
+    }();
+    return locale;
 }
 
 QByteArray formatDouble(double value) {

@@ -38,7 +38,9 @@ QString alignmentLetter(Qt::Alignment a) {
 }
 
 QString doubledSemicolons(QString text) {
-    return text.replace(QLatin1Char(';'), QLatin1String(";;"));
+    if (text.contains(QLatin1Char(';')))
+        text.replace(QLatin1Char(';'), QLatin1String(";;"));
+    return text;
 }
 
 const QString crlf = QStringLiteral("\r\n");
@@ -46,6 +48,8 @@ const QString crlf = QStringLiteral("\r\n");
 // A line break inside a record ends it early for readers: CR LF and a lone
 // CR or LF each become one blank.
 QString oneLine(QString text) {
+    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
+        return text;
     text.replace(crlf, QLatin1String(" "));
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));

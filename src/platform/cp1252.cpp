@@ -1,5 +1,6 @@
 #include "platform/cp1252.h"
 
+#include <QStringView>
 #include <array>
 
 namespace {
@@ -32,6 +33,9 @@ QString Cp1252::decode(const QByteArray& bytes) {
 }
 
 QByteArray Cp1252::encode(const QString& text) {
+    // Most text is plain ASCII, which Qt converts many characters at a time.
+    if (QtPrivate::isAscii(QStringView(text)))
+        return text.toLatin1();
     QByteArray out(text.size(), Qt::Uninitialized);
     const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
     char* d = out.data();
