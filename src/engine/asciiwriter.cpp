@@ -1,7 +1,6 @@
 #include "engine/asciiwriter.h"
 
 #include "engine/engineerror.h"
-#include "engine/query.h"
 #include "engine/tablevalues.h"
 #include "platform/cp1252.h"
 
@@ -81,20 +80,24 @@ void AsciiWriter::define(const QList<TableField>& fields) {
     }
 }
 
-bool AsciiWriter::wantsScan() const { return anySizedFromData(m_columns); }
+bool AsciiWriter::sizesFromData() const { return anySizedFromData(m_columns); }
 
-void AsciiWriter::scan(const Query& source) {
+void AsciiWriter::measure(const TableRecord& record) {
     for (int i = 0; i < m_columns.size(); ++i) {
         Column& c = m_columns[i];
-        if (!c.sizeFromData || TableValues::isNull(source, i))
+        if (!c.sizeFromData || TableValues::isNull(record, i))
             continue;
         if (!c.numeric) {
-            c.textLength = std::max(c.textLength, int(TableValues::text(source, i).size()));
+            c.textLength = std::max(c.textLength, int(TableValues::text(record, i).size()));
             continue;
         }
-        const QByteArray value = TableValues::canonical(source, i);
-        widenDigits(c.field, value, c.intDigits, c.fracDigits);
+        widenDigits(c.field, TableValues::canonical(record, i), c.intDigits, c.fracDigits);
     }
+}
+
+void AsciiWriter::reserveFiles() {
+    m_schemaTemp = m_files.reserve(m_schemaPath);
+    m_file.setFileName(m_files.reserve(m_path));
 }
 
 void AsciiWriter::put(const QByteArray& bytes) {
@@ -102,7 +105,7 @@ void AsciiWriter::put(const QByteArray& bytes) {
         throw EngineError(FileReplacement::cannotCreate(m_path, m_file.errorString()));
 }
 
-void AsciiWriter::create() {
+void AsciiWriter::createFiles() {
     QByteArray schema = '[' + Cp1252::encode(QFileInfo(m_path).completeBaseName()) + "]\r\n" +
                         "FILETYPE=FIXED\r\nCHARSET=ANSIINTL\r\n";
     int offset = 0;
@@ -123,29 +126,28 @@ void AsciiWriter::create() {
                                      .arg(offset, 2, 10, QLatin1Char('0')));
         offset += c.width;
     }
-    const QString schemaTemp = m_files.reserve(m_schemaPath);
-    QFile sch(schemaTemp);
+    QFile sch(m_schemaTemp);
     if (!sch.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         sch.write(schema) != schema.size() || !sch.flush())
         throw EngineError(FileReplacement::cannotCreate(m_schemaPath, sch.errorString()));
     sch.close();
-    m_file.setFileName(m_files.reserve(m_path));
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw EngineError(FileReplacement::cannotCreate(m_path, m_file.errorString()));
 }
 
-void AsciiWriter::append(const Query& source) {
-    QByteArray line;
+void AsciiWriter::write(const TableRecord& source) {
+    QByteArray& line = m_line;
+    line.resize(0);
     for (int i = 0; i < m_columns.size(); ++i) {
         const Column& c = m_columns[i];
         if (TableValues::isNull(source, i)) {
-            line += QByteArray(c.width, ' ');
+            line.append(c.width, ' ');
             continue;
         }
         QByteArray text;
         const TFieldType t = c.field.type;
         if (c.numeric) {
-            const QByteArray value = TableValues::canonical(source, i);
+            const QByteArrayView value = TableValues::canonical(source, i);
             const auto d = TableValues::digits(t, value);
             if (!d)
                 fieldError(c.field, QStringLiteral("the value %1 is not a number a table can hold.")
@@ -156,7 +158,7 @@ void AsciiWriter::append(const Query& source) {
                                         .arg(c.decimals));
             text = TableValues::isIntegerType(t) ? d->fixed(0) : d->fixed(c.decimals);
         } else if (t == ftBoolean) {
-            text = source.Fields(i)->AsBoolean() ? "T" : "F";
+            text = TableValues::boolean(source, i) ? "T" : "F";
         } else {
             text = TableValues::text(source, i);
         }
@@ -165,13 +167,17 @@ void AsciiWriter::append(const Query& source) {
                        QStringLiteral("a value of %1 characters does not fit a field of %2.")
                            .arg(text.size())
                            .arg(c.width));
-        line += c.numeric ? text.rightJustified(c.width, ' ') : text.leftJustified(c.width, ' ');
+        if (c.numeric)
+            line.append(c.width - text.size(), ' ');
+        line += text;
+        if (!c.numeric)
+            line.append(c.width - text.size(), ' ');
     }
     line += "\r\n";
     put(line);
 }
 
-void AsciiWriter::finish() {
+void AsciiWriter::finishFiles() {
     if (!m_file.flush())
         throw EngineError(FileReplacement::cannotCreate(m_path, m_file.errorString()));
     m_file.close();

@@ -23,13 +23,17 @@ public:
     explicit AsciiWriter(const QString& path);
 
     void define(const QList<TableField>& fields) override;
-    bool wantsScan() const override;
-    void scan(const Query& source) override;
-    void create() override;
-    void append(const Query& source) override;
-    void finish() override;
 
     static QString schemaPath(const QString& tablePath);
+
+protected:
+    QString target() const override { return m_path; }
+    bool sizesFromData() const override;
+    void reserveFiles() override;
+    void measure(const TableRecord& record) override;
+    void createFiles() override;
+    void write(const TableRecord& record) override;
+    void finishFiles() override;
 
 private:
     struct Column {
@@ -50,5 +54,7 @@ private:
     QString m_schemaPath;
     QList<Column> m_columns;
     FileReplacement m_files;
+    QString m_schemaTemp;
     QFile m_file;
+    QByteArray m_line;
 };

@@ -78,8 +78,6 @@ void TBatchMove::Execute() {
     writer->define(fields);
 
     SourcePosition position(source);
-    if (writer->wantsScan())
-        position.walk(m_recordCount, [&] { writer->scan(source); });
     writer->create();
     int moved = 0;
     position.walk(m_recordCount, [&] {

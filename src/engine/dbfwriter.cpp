@@ -1,7 +1,6 @@
 #include "engine/dbfwriter.h"
 
 #include "engine/engineerror.h"
-#include "engine/query.h"
 #include "engine/tablevalues.h"
 
 #include <QDate>
@@ -9,6 +8,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QtEndian>
+#include <cstdio>
 
 namespace {
 
@@ -139,20 +139,27 @@ void DbfWriter::define(const QList<TableField>& fields) {
     }
 }
 
-bool DbfWriter::wantsScan() const { return anySizedFromData(m_columns); }
+bool DbfWriter::sizesFromData() const { return anySizedFromData(m_columns); }
 
-void DbfWriter::scan(const Query& source) {
+void DbfWriter::measure(const TableRecord& record) {
     for (int i = 0; i < m_columns.size(); ++i) {
         Column& c = m_columns[i];
-        if (!c.sizeFromData || TableValues::isNull(source, i))
+        if (!c.sizeFromData || TableValues::isNull(record, i))
             continue;
-        const QByteArray value = TableValues::canonical(source, i);
         if (c.type == 'C') {
-            c.textLength = std::max(c.textLength, int(TableValues::text(source, i).size()));
+            c.textLength = std::max(c.textLength, int(TableValues::text(record, i).size()));
             continue;
         }
-        widenDigits(c.field, value, c.intDigits, c.fracDigits);
+        widenDigits(c.field, TableValues::canonical(record, i), c.intDigits, c.fracDigits);
     }
+}
+
+void DbfWriter::reserveFiles() {
+    m_dbf.setFileName(m_files.reserve(m_path));
+    if (m_hasMemo)
+        m_memo.setFileName(m_files.reserve(m_memoPath));
+    else
+        m_files.removeOnCommit(m_memoPath); // a memo file without memo fields confuses readers
 }
 
 void DbfWriter::sizeColumn(Column& c) {
@@ -201,7 +208,7 @@ void DbfWriter::put(QFile& file, const QByteArray& bytes, const QString& target)
         throw EngineError(FileReplacement::cannotCreate(target, file.errorString()));
 }
 
-void DbfWriter::create() {
+void DbfWriter::createFiles() {
     m_recordLength = 1;
     for (Column& c : m_columns) {
         sizeColumn(c);
@@ -213,11 +220,6 @@ void DbfWriter::create() {
                               .arg(m_path)
                               .arg(m_recordLength)
                               .arg(0xFFFF));
-    m_dbf.setFileName(m_files.reserve(m_path));
-    if (m_hasMemo)
-        m_memo.setFileName(m_files.reserve(m_memoPath));
-    else
-        m_files.removeOnCommit(m_memoPath); // a memo file without memo fields confuses readers
     if (!m_dbf.open(QIODevice::ReadWrite | QIODevice::Truncate))
         throw EngineError(FileReplacement::cannotCreate(m_path, m_dbf.errorString()));
 
@@ -301,19 +303,19 @@ quint32 DbfWriter::writeMemo(const Column& c, const QByteArray& data) {
     return block;
 }
 
-void DbfWriter::append(const Query& source) {
+void DbfWriter::write(const TableRecord& source) {
     if (m_records == 0xFFFFFFFFu)
         throw EngineError(QStringLiteral("Table %1 is full.").arg(m_path));
-    QByteArray record;
-    record.reserve(m_recordLength);
+    QByteArray& record = m_record;
+    record.resize(0);
     record += ' ';
     for (int i = 0; i < m_columns.size(); ++i) {
         const Column& c = m_columns[i];
         if (TableValues::isNull(source, i)) {
-            record += c.type == 'L' ? QByteArray("?") : QByteArray(c.length, ' ');
+            record.append(c.type == 'L' ? 1 : c.length, c.type == 'L' ? '?' : ' ');
             continue;
         }
-        const QByteArray value = TableValues::canonical(source, i);
+        const QByteArrayView value = TableValues::canonical(source, i);
         switch (c.type) {
         case 'C': {
             const QByteArray text = TableValues::text(source, i);
@@ -322,23 +324,31 @@ void DbfWriter::append(const Query& source) {
                                                    "character field of %2.")
                                         .arg(text.size())
                                         .arg(c.length));
-            record += padded(text, c.length);
+            record += text;
+            record.append(c.length - text.size(), ' ');
             break;
         }
-        case 'N': record += padded(numericText(c, value), c.length, true); break;
-        case 'L': record += source.Fields(i)->AsBoolean() ? 'T' : 'F'; break;
+        case 'N': {
+            const QByteArray text = numericText(c, value);
+            record.append(c.length - text.size(), ' ');
+            record += text;
+            break;
+        }
+        case 'L': record += TableValues::boolean(source, i) ? 'T' : 'F'; break;
         case 'D': {
             const QDate d = TableValues::date(value);
             if (!d.isValid() || d.year() < 1 || d.year() > 9999)
                 fieldError(c.field, QStringLiteral("the date %1 cannot be stored in a table.")
                                         .arg(QString::fromUtf8(value)));
-            record += d.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+            char digits[9];
+            std::snprintf(digits, sizeof digits, "%04d%02d%02d", d.year(), d.month(), d.day());
+            record.append(digits, 8);
             break;
         }
         case 'M': {
             const QByteArray text = TableValues::text(source, i);
             if (text.isEmpty())
-                record += QByteArray(c.length, ' ');
+                record.append(c.length, ' ');
             else
                 record += padded(QByteArray::number(writeMemo(c, text)), c.length, true);
             break;
@@ -349,7 +359,7 @@ void DbfWriter::append(const Query& source) {
     ++m_records;
 }
 
-void DbfWriter::finish() {
+void DbfWriter::finishFiles() {
     put(m_dbf, QByteArray(1, '\x1a'), m_path);
     QByteArray count(4, '\0');
     qToLittleEndian<quint32>(m_records, count.data());

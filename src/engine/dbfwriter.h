@@ -17,14 +17,18 @@ public:
     DbfWriter(Flavour flavour, const QString& path);
 
     void define(const QList<TableField>& fields) override;
-    bool wantsScan() const override;
-    void scan(const Query& source) override;
-    void create() override;
-    void append(const Query& source) override;
-    void finish() override;
 
     // The memo file beside a table file ("x.dbf" -> "x.dbt" or "x.fpt").
     static QString memoPath(const QString& tablePath, Flavour flavour);
+
+protected:
+    QString target() const override { return m_path; }
+    bool sizesFromData() const override;
+    void reserveFiles() override;
+    void measure(const TableRecord& record) override;
+    void createFiles() override;
+    void write(const TableRecord& record) override;
+    void finishFiles() override;
 
 private:
     struct Column {
@@ -52,6 +56,7 @@ private:
     FileReplacement m_files;
     QFile m_dbf;
     QFile m_memo;
+    QByteArray m_record;
     quint32 m_records = 0;
     quint32 m_nextBlock = 0;
     int m_blockSize = 512;

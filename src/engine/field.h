@@ -39,6 +39,8 @@ public:
     QVariant Value() const;
     // The value in the engine's canonical text (what is written back).
     QByteArray canonical() const;
+    // The same bytes without a copy, valid until the record changes.
+    QByteArrayView canonicalView() const;
 
     // Editing (the query must be in edit or insert state).
     void setAsString(const QString& text);

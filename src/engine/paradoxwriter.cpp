@@ -1,7 +1,6 @@
 #include "engine/paradoxwriter.h"
 
 #include "engine/engineerror.h"
-#include "engine/query.h"
 #include "engine/tablevalues.h"
 #include "engine/valuetext.h"
 #include "platform/cp1252.h"
@@ -10,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QtEndian>
 #include <climits>
 #include <cstring>
 // pxlib's header has no C++ linkage of its own.
@@ -25,6 +25,7 @@ constexpr int bcdDigits = 32;
 constexpr int blobLeader = 40; // bytes of a memo kept in the record itself
 constexpr int blobPointer = 10;
 constexpr int mbBlockSize = 4096;
+constexpr int blockHeader = 6;     // next block, previous block, bytes used after the first record
 constexpr long firstDay = 1721425; // serial day number before 1 January 0001
 constexpr double msPerDay = 86400000.0;
 
@@ -81,6 +82,11 @@ public:
         stream->seek = &PagedFile::seek;
         stream->tell = &PagedFile::tell;
         stream->write = &PagedFile::write;
+    }
+    // Writes bytes at an offset, as pxlib's stream would.
+    void writeAt(long offset, const void* data, size_t length) {
+        m_pos = offset;
+        transfer(const_cast<void*>(data), length, true);
     }
     // Writes every changed page; false when the file refused one.
     bool flush() {
@@ -310,16 +316,23 @@ void ParadoxWriter::define(const QList<TableField>& fields) {
     }
 }
 
-bool ParadoxWriter::wantsScan() const { return anySizedFromData(m_columns); }
+bool ParadoxWriter::sizesFromData() const { return anySizedFromData(m_columns); }
 
-void ParadoxWriter::scan(const Query& source) {
+void ParadoxWriter::measure(const TableRecord& record) {
     for (int i = 0; i < m_columns.size(); ++i) {
         Column& c = m_columns[i];
-        if (!c.sizeFromData || TableValues::isNull(source, i))
+        if (!c.sizeFromData || TableValues::isNull(record, i))
             continue;
-        const QByteArray value = TableValues::canonical(source, i);
-        widenDigits(c.field, value, c.intDigits, c.fracDigits);
+        widenDigits(c.field, TableValues::canonical(record, i), c.intDigits, c.fracDigits);
     }
+}
+
+void ParadoxWriter::reserveFiles() {
+    m_dbTemp = m_files.reserve(m_path);
+    if (m_hasBlob)
+        m_mbTemp = m_files.reserve(m_blobPath);
+    else
+        m_files.removeOnCommit(m_blobPath);
 }
 
 void ParadoxWriter::check(int result, const QString& target) {
@@ -329,7 +342,7 @@ void ParadoxWriter::check(int result, const QString& target) {
             m_error.isEmpty() ? QStringLiteral("The table could not be written.") : m_error));
 }
 
-void ParadoxWriter::create() {
+void ParadoxWriter::createFiles() {
     for (Column& c : m_columns) {
         if (c.type != pxfBCD)
             continue;
@@ -343,13 +356,6 @@ void ParadoxWriter::create() {
                                     .arg(c.decimals)
                                     .arg(bcdDigits));
     }
-
-    const QString dbTemp = m_files.reserve(m_path);
-    QString mbTemp;
-    if (m_hasBlob)
-        mbTemp = m_files.reserve(m_blobPath);
-    else
-        m_files.removeOnCommit(m_blobPath);
 
     m_doc = PX_new3(onError, nullptr, nullptr, nullptr, &m_error);
     if (!m_doc)
@@ -367,7 +373,7 @@ void ParadoxWriter::create() {
         c.offset = offset;
         offset += c.length;
     }
-    m_db = openFile(dbTemp);
+    m_db = openFile(m_dbTemp);
     if (!m_db)
         throw EngineError(
             FileReplacement::cannotCreate(m_path, QString::fromLocal8Bit(std::strerror(errno))));
@@ -379,7 +385,7 @@ void ParadoxWriter::create() {
           m_path);
     check(PX_set_parameter(m_doc, "codepage", "1252"), m_path);
     if (m_hasBlob) {
-        m_mb = openFile(mbTemp);
+        m_mb = openFile(m_mbTemp);
         if (!m_mb)
             throw EngineError(FileReplacement::cannotCreate(
                 m_blobPath, QString::fromLocal8Bit(std::strerror(errno))));
@@ -392,17 +398,17 @@ void ParadoxWriter::create() {
         m_pagedBlob->attach(blob->mb_stream);
     }
     m_record = QByteArray(PX_get_recordsize(m_doc), '\0');
+    m_previous = m_record;
 }
 
-void ParadoxWriter::append(const Query& source) {
+void ParadoxWriter::write(const TableRecord& source) {
     m_record.fill('\0'); // every field blank (null)
     for (int i = 0; i < m_columns.size(); ++i) {
         const Column& c = m_columns[i];
         if (TableValues::isNull(source, i))
             continue;
         char* at = m_record.data() + c.offset;
-        const QByteArray value = TableValues::canonical(source, i);
-        const Field* field = source.Fields(i);
+        const QByteArrayView value = TableValues::canonical(source, i);
         switch (c.type) {
         case pxfAlpha: {
             QByteArray text = TableValues::text(source, i);
@@ -417,7 +423,7 @@ void ParadoxWriter::append(const Query& source) {
         case pxfMemoBLOb:
         case pxfBLOb: {
             QByteArray data =
-                c.type == pxfMemoBLOb ? TableValues::text(source, i) : field->canonical();
+                c.type == pxfMemoBLOb ? TableValues::text(source, i) : value.toByteArray();
             if (!data.isEmpty()) {
                 m_error.clear();
                 PX_put_data_blob(m_doc, at, c.length, data.data(), int(data.size()));
@@ -430,7 +436,7 @@ void ParadoxWriter::append(const Query& source) {
         case pxfLong: {
             // The lowest value of each width is the field's blank: it would
             // read back as null.
-            const qint64 v = field->AsInteger();
+            const qint64 v = TableValues::integer(source, i);
             if (v == (c.type == pxfShort ? SHRT_MIN : INT_MIN))
                 fieldError(c.field, QStringLiteral("the value %1 cannot be stored in a Paradox "
                                                    "table, which reads it as blank.")
@@ -476,7 +482,9 @@ void ParadoxWriter::append(const Query& source) {
             PX_put_data_double(m_doc, at, 8, *v);
             break;
         }
-        case pxfLogical: PX_put_data_byte(m_doc, at, 1, field->AsBoolean() ? 1 : 0); break;
+        case pxfLogical:
+            PX_put_data_byte(m_doc, at, 1, TableValues::boolean(source, i) ? 1 : 0);
+            break;
         case pxfDate:
         case pxfTimestamp: {
             const QDate d = TableValues::date(value);
@@ -505,11 +513,56 @@ void ParadoxWriter::append(const Query& source) {
         }
         }
     }
-    m_error.clear();
-    check(PX_put_record(m_doc, m_record.data()), m_path);
+    // The last record goes through pxlib at the finish; each before it is
+    // placed here, which frees pxlib from rewriting the header each time.
+    if (m_held)
+        putRecord(m_previous);
+    std::swap(m_previous, m_record);
+    m_held = true;
 }
 
-void ParadoxWriter::finish() {
+// Places a record after the last as pxlib does: data blocks filled in turn,
+// each linked to the one before, its header counting its records.
+void ParadoxWriter::putRecord(const QByteArray& record) {
+    pxhead_t* head = m_doc->px_head;
+    const long blockSize = long(head->px_maxtablesize) * 0x400;
+    const int size = head->px_recordsize;
+    const int perBlock = int((blockSize - blockHeader) / size);
+    const int position = m_doc->last_position + 1;
+    const unsigned block = unsigned(position / perBlock) + 1;
+    const int inBlock = position % perBlock;
+    auto blockStart = [&](unsigned number) {
+        return long(head->px_headersize) + long(number - 1) * blockSize;
+    };
+    char le[2];
+    if (block > head->px_fileblocks) {
+        const unsigned after = head->px_lastblock;
+        const unsigned added = head->px_fileblocks + 1;
+        QByteArray empty(blockSize, '\0');
+        qToLittleEndian<quint16>(quint16(after), empty.data() + 2);
+        qToLittleEndian<qint16>(qint16(-size), empty.data() + 4);
+        m_paged->writeAt(blockStart(added), empty.constData(), size_t(empty.size()));
+        if (after != 0) {
+            qToLittleEndian<quint16>(quint16(added), le);
+            m_paged->writeAt(blockStart(after), le, 2);
+        }
+        head->px_fileblocks = added;
+        if (after == 0)
+            head->px_firstblock = added;
+        head->px_lastblock = added;
+    }
+    qToLittleEndian<qint16>(qint16(inBlock * size), le);
+    m_paged->writeAt(blockStart(block) + 4, le, 2);
+    m_paged->writeAt(blockStart(block) + blockHeader + long(inBlock) * size, record.constData(),
+                     size_t(size));
+    m_doc->last_position = position;
+    ++head->px_numrecords;
+}
+
+void ParadoxWriter::finishFiles() {
+    m_error.clear();
+    if (m_held)
+        check(PX_put_record(m_doc, m_previous.data()), m_path);
     m_error.clear();
     PX_close(m_doc);
     PX_delete(m_doc);

@@ -23,13 +23,17 @@ public:
     ~ParadoxWriter() override;
 
     void define(const QList<TableField>& fields) override;
-    bool wantsScan() const override;
-    void scan(const Query& source) override;
-    void create() override;
-    void append(const Query& source) override;
-    void finish() override;
 
     static QString blobPath(const QString& tablePath);
+
+protected:
+    QString target() const override { return m_path; }
+    bool sizesFromData() const override;
+    void reserveFiles() override;
+    void measure(const TableRecord& record) override;
+    void createFiles() override;
+    void write(const TableRecord& record) override;
+    void finishFiles() override;
 
 private:
     struct Column {
@@ -44,6 +48,7 @@ private:
         int offset = 0;
     };
     void check(int result, const QString& target);
+    void putRecord(const QByteArray& record);
     void close();
 
     QString m_path;
@@ -51,6 +56,8 @@ private:
     QList<Column> m_columns;
     bool m_hasBlob = false;
     FileReplacement m_files;
+    QString m_dbTemp;
+    QString m_mbTemp;
     px_doc* m_doc = nullptr;
     FILE* m_db = nullptr;
     FILE* m_mb = nullptr;
@@ -60,5 +67,7 @@ private:
     std::unique_ptr<PagedFile, PagedDeleter> m_paged;
     std::unique_ptr<PagedFile, PagedDeleter> m_pagedBlob;
     QByteArray m_record;
+    QByteArray m_previous; // the record before, held back
+    bool m_held = false;
     QString m_error;
 };

@@ -6,16 +6,20 @@
 #include <QDate>
 #include <optional>
 
-class Query;
-
-// Reading a source record's values the way the local table writers store
-// them: text in Windows-1252, numbers as plain decimal digits.
+// Reading a record's values the way the local table writers store them:
+// text in Windows-1252, numbers as plain decimal digits.
 namespace TableValues {
 
-bool isNull(const Query& source, int column);
-QByteArray canonical(const Query& source, int column);
+bool isNull(const TableRecord& record, int column);
+QByteArrayView canonical(const TableRecord& record, int column);
 // Text converted to Windows-1252 (characters outside it become '?').
-QByteArray text(const Query& source, int column);
+QByteArray text(const TableRecord& record, int column);
+// The same conversion of UTF-8 text.
+QByteArray windows1252(QByteArrayView utf8);
+bool boolean(const TableRecord& record, int column);
+// An integer as the field reads it (a fraction rounded); an error when the
+// text is no number.
+qlonglong integer(const TableRecord& record, int column);
 
 // A number as sign and plain digits: "-12.50" -> negative, "12", "50".
 struct Digits {

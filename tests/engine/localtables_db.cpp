@@ -15,7 +15,9 @@
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QThread>
 #include <cstring>
 // pxlib's header has no C++ linkage of its own.
 extern "C" {
@@ -587,4 +589,122 @@ TEST_F(LocalTables, ParadoxRefusesTheIntegersItsBlankUses) {
         }
     }
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("blank.db"))));
+}
+
+// Fields sized from the data (a number without a declared size, a
+// timestamp, text of any length) take one read of the result in every table
+// type: on a forward-only source, as the exporter reads it, the server's
+// count of rows read from the table goes up by the rows once. The widest
+// value decides the field and reads back whole.
+TEST_F(LocalTables, FieldsSizedFromTheDataReadTheResultOnce) {
+    admin("CREATE TABLE " + schema + ".largo (id int, amount numeric, stamp timestamp, note text)");
+    admin("INSERT INTO " + schema +
+          ".largo SELECT g, CASE WHEN g = 777 THEN -98765432.1234 WHEN g % 10 = 0 THEN NULL "
+          "ELSE g * 1.5 END, timestamp '2024-01-01' + g * interval '1.5 seconds', "
+          "repeat('á', g % 30) FROM generate_series(1, 1000) g");
+    auto tuplesRead = [&] {
+        return admin("SELECT pg_stat_clear_snapshot(); SELECT seq_tup_read FROM "
+                     "pg_stat_user_tables WHERE relid = '" +
+                     schema + ".largo'::regclass")
+            .toLongLong();
+    };
+    const struct {
+        const char* name;
+        TTableType type;
+    } cases[] = {{"largo.txt", ttASCII},
+                 {"largo.dbf", ttDBase},
+                 {"raposa.dbf", ttFoxPro},
+                 {"largo.db", ttParadox}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 before = tuplesRead();
+        {
+            auto source = connect("PG");
+            source->setTransIsolation(tiRepeatableRead);
+            source->StartTransaction();
+            Query forward;
+            forward.setDatabase(source.get());
+            forward.setSQL("select * from " + schema + ".largo");
+            forward.setUniDirectional(true);
+            forward.Open();
+            table.setDatabaseName(out.path() + QLatin1Char('/'));
+            table.setTableName(QLatin1String(c.name));
+            table.setTableType(c.type);
+            TBatchMove move;
+            move.setSource(&forward);
+            move.setDestination(&table);
+            move.setMode(batCopy);
+            move.Execute();
+            EXPECT_EQ(move.MovedCount(), 1000);
+            forward.Close();
+            source->Rollback();
+            // A backend publishes its counts when it goes idle; this makes it
+            // do so at once.
+            forward.setSQL("select pg_stat_force_next_flush()");
+            forward.Open();
+            forward.Close();
+        }
+        qint64 after = tuplesRead();
+        QElapsedTimer clock;
+        clock.start();
+        while (after == before && clock.elapsed() < 20000) {
+            QThread::msleep(50);
+            after = tuplesRead();
+        }
+        EXPECT_EQ(after - before, 1000);
+        EXPECT_EQ(filesInDir().filter(QStringLiteral("spool")), QStringList());
+    }
+
+    const QJsonObject dbase = dbf(QStringLiteral("largo.dbf"));
+    const QJsonObject fox = dbf(QStringLiteral("raposa.dbf"));
+    for (const QJsonObject* t : {&dbase, &fox}) {
+        ASSERT_EQ(t->value("rows").toArray().size(), 1000);
+        EXPECT_EQ(cell(*t, 776, 1), "-98765432.1234");
+        EXPECT_EQ(cell(*t, 1, 1), "3.0");
+        EXPECT_EQ(cell(*t, 1, 2), "2024-01-01 00:00:03  ");
+        EXPECT_EQ(cell(*t, 2, 2), "2024-01-01 00:00:04.5");
+        EXPECT_EQ(cell(*t, 9, 1), "<null>");
+    }
+    const ParadoxTable px =
+        readParadox(path(QStringLiteral("largo.db")), path(QStringLiteral("largo.mb")));
+    ASSERT_EQ(px.rows.size(), 1000) << px.error.toStdString();
+    EXPECT_EQ(px.rows[776][1], "-98765432.1234");
+    EXPECT_EQ(px.rows[9][1], "<null>");
+    EXPECT_EQ(px.rows[28][3], QString(29, QChar(u'á')));
+
+    QFile txt(path(QStringLiteral("largo.txt")));
+    ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = txt.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 1001);
+    // id 11, amount 1 + 8 + 1 + 4, stamp 21, note 29 characters, CR.
+    EXPECT_EQ(lines[776], "        777-98765432.12342024-01-01 00:19:25.5" +
+                              Cp1252::encode(QString(27, QChar(u'á'))) + "  \r");
+}
+
+// A copy that waits for the data to size a field and fails, while it reads
+// or once it has read every row, leaves nothing of its own behind: no spool,
+// no temporary table files.
+TEST_F(LocalTables, ASpooledCopyThatFailsLeavesNoSpool) {
+    open("select g, g * 1.5 as n, now()::timestamp as t from generate_series(1, 5000) g");
+    EXPECT_THROW(copyTo(QStringLiteral("parado.dbf"), ttDBase,
+                        [&](int moved) {
+                            if (moved == 3000) {
+                                EXPECT_EQ(filesInDir().filter(QStringLiteral(".spool")).size(), 1);
+                                throw Abort();
+                            }
+                        }),
+                 Abort);
+    EXPECT_EQ(filesInDir(), QStringList());
+
+    // The widest number decides the field, and it is too wide for dBase.
+    open("select g, case when g = 4000 then 10::numeric ^ 25 else g end as n "
+         "from generate_series(1, 5000) g");
+    try {
+        copyTo(QStringLiteral("largo.dbf"), ttDBase);
+        ADD_FAILURE() << "no error";
+    } catch (const EngineError& e) {
+        EXPECT_EQ(e.message(), "Field n: numbers of 26 integer and 0 decimal digits do not fit a "
+                               "numeric field of at most 20 characters and 15 decimals.");
+    }
+    EXPECT_EQ(filesInDir(), QStringList());
 }
