@@ -1,56 +1,24 @@
 #include "engine/batchmove.h"
 
 #include "engine/engineerror.h"
+#include "engine/filereplacement.h"
 #include "engine/localtable.h"
 #include "engine/query.h"
+#include "engine/recordwriter.h"
 #include "engine/tablewriter.h"
 
 namespace {
 
-// Keeps the source's controls quiet during the copy and brings it back to
-// its record afterwards, also when the copy fails.
-class SourcePosition {
+// A local table as the row loop sees it.
+class TableRecords final : public RecordWriter {
 public:
-    explicit SourcePosition(Query& q) : m_query(q) {
-        m_query.DisableControls();
-        if (!m_query.UniDirectional())
-            m_start = m_query.GetBookmark();
-    }
-    ~SourcePosition() {
-        try {
-            if (m_query.BookmarkValid(m_start))
-                m_query.GotoBookmark(m_start);
-        } catch (...) {
-        }
-        m_query.FreeBookmark(m_start);
-        m_query.EnableControls();
-    }
-    SourcePosition(const SourcePosition&) = delete;
-    SourcePosition& operator=(const SourcePosition&) = delete;
-
-    // Visits up to limit records (all when limit <= 0) from the start on.
-    template <class Visit> int walk(int limit, Visit visit) {
-        if (m_query.UniDirectional()) {
-            // A forward-only source cannot come back to a bookmark; it
-            // starts from its first record.
-            m_query.First();
-        } else {
-            if (!m_query.BookmarkValid(m_start))
-                return 0;
-            m_query.GotoBookmark(m_start);
-        }
-        int n = 0;
-        while (!m_query.Eof() && (limit <= 0 || n < limit)) {
-            visit();
-            ++n;
-            m_query.Next();
-        }
-        return n;
-    }
+    explicit TableRecords(TableWriter& table) : m_table(table) {}
+    void begin(int) override { m_table.create(); }
+    void record(int, const Query& source) override { m_table.append(source); }
+    void end() override { m_table.finish(); }
 
 private:
-    Query& m_query;
-    Bookmark m_start;
+    TableWriter& m_table;
 };
 
 } // namespace
@@ -77,15 +45,9 @@ void TBatchMove::Execute() {
     }
     writer->define(fields);
 
-    SourcePosition position(source);
-    writer->create();
-    int moved = 0;
-    position.walk(m_recordCount, [&] {
-        writer->append(source);
-        ++moved;
-        if (m_progress)
-            m_progress(moved);
-    });
-    writer->finish();
-    m_moved = moved;
+    // The table's files replace the old ones in its finish, all together.
+    FileReplacement nothingElse;
+    TableRecords records(*writer);
+    m_moved =
+        writeRecords(source, records, nothingElse, WalkFrom::Current, m_recordCount, m_progress);
 }
