@@ -44,7 +44,7 @@ const char usage[] =
     "Uso: vantelo-export --alias ALIAS [--server SERVIDOR] [--user USUARIO]\n"
     "                    (--sql ARQUIVO | --query TEXTO) --format FORMATO --out ARQUIVO\n"
     "\n"
-    "FORMATO: ascii, dbase, foxpro, paradox, excel, html ou script.\n"
+    "FORMATO: ascii, dbase, foxpro, paradox, excel, html, script, csv ou xlsx.\n"
     "A senha vem da variável de ambiente VANTELO_PASSWORD; sem ela, é pedida no\n"
     "terminal. Os registros são lidos numa transação desfeita ao fim.\n";
 
@@ -65,7 +65,7 @@ struct Format {
 const Format formats[] = {
     {"ascii", ttASCII},       {"dbase", ttDBase},       {"foxpro", ttFoxPro},
     {"paradox", ttParadox},   {"excel", {}, wwgetSYLK}, {"html", {}, wwgetHTML},
-    {"script", {}, wwgetTxt},
+    {"script", {}, wwgetTxt}, {"csv", {}, wwgetCSV},    {"xlsx", {}, wwgetXLSX},
 };
 
 Options parse(const QStringList& args) {
@@ -203,7 +203,9 @@ void exportTable(Query& query, TTableType type, const QString& path, Progress& p
     move.Execute();
 }
 
-void exportGrid(Query& query, TwwGridExportType type, const QString& path, Progress& progress) {
+// Returns the warnings of the writer.
+QStringList exportGrid(Query& query, TwwGridExportType type, const QString& path,
+                       Progress& progress) {
     // The grid lays the columns out as the program's grid does for a freshly
     // opened result; then it lets go, and the rows stream past it.
     QTableView view;
@@ -220,9 +222,11 @@ void exportGrid(Query& query, TwwGridExportType type, const QString& path, Progr
         layout = options.layout();
     }
     GridExportFile file(path);
-    writeGridExport(query, file.device(), type, gridExportSaveOptions(type), layout, -1,
-                    [&progress](int records) { progress.tick(records); });
+    const QStringList warnings =
+        writeGridExport(query, file.device(), type, gridExportSaveOptions(type), layout, -1,
+                        [&progress](int records) { progress.tick(records); });
     file.commit();
+    return warnings;
 }
 
 int run(const QStringList& args) {
@@ -263,13 +267,16 @@ int run(const QStringList& args) {
         query.setSQL(sql);
         query.setUniDirectional(true);
         Progress progress;
+        QStringList warnings;
         if (format->table) {
             query.Open();
             exportTable(query, *format->table, o.out, progress);
         } else {
-            exportGrid(query, format->grid, o.out, progress);
+            warnings = exportGrid(query, format->grid, o.out, progress);
         }
         progress.done();
+        for (const QString& w : std::as_const(warnings))
+            std::fprintf(stderr, "vantelo-export: %s\n", w.toLocal8Bit().constData());
         query.Close();
         db.Rollback();
         db.Close();

@@ -74,6 +74,21 @@ const QList<GridFormat>& gridFormats() {
          {esoShowHeader, esoShowFooter, esoDynamicColors, esoShowTitle, esoDblQuoteFields,
           esoBestColFit, esoShowRecordNo, esoEmbedURL, esoShowAlternating},
          true},
+        {"ttCSV",
+         wwgetCSV,
+         {{QStringLiteral("CSV"), QStringLiteral("*.csv")},
+          {QStringLiteral("Todos os Arquivos"), QStringLiteral("*.*")}},
+         "csv",
+         "Exporta.csv",
+         {esoShowHeader},
+         false},
+        {"ttXLSX",
+         wwgetXLSX,
+         {{QStringLiteral("(*.xlsx)"), QStringLiteral("*.xlsx")}},
+         "",
+         "ExportaExcel.xlsx",
+         {esoShowHeader},
+         true},
     };
     return formats;
 }
@@ -188,6 +203,8 @@ void ExportCommand::gridExport(const QString& format) {
         } reset{options};
         options.Export();
     }
+    if (!options.warnings().isEmpty())
+        dialogs().messageDlg(options.warnings().join(QLatin1Char('\n')), MsgType::Warning, mbOK);
     if (f->open)
         shellOpen(choice->path); // whether a program took it is not asked
 }

@@ -7,8 +7,9 @@ namespace {
 
 // Display text and value, the combo's mapped list.
 const char* const formats[][2] = {
-    {"ASCII", "ttASCII"}, {"DBase", "ttDBase"},     {"Excel", "ttExcel"},  {"FoxPro", "ttFoxPro"},
-    {"HTML", "ttHTML"},   {"Paradox", "ttParadox"}, {"Script", "ttScript"}};
+    {"ASCII", "ttASCII"},   {"DBase", "ttDBase"}, {"Excel", "ttExcel"},
+    {"FoxPro", "ttFoxPro"}, {"HTML", "ttHTML"},   {"Paradox", "ttParadox"},
+    {"Script", "ttScript"}, {"CSV", "ttCSV"},     {"XLSX", "ttXLSX"}};
 
 class ClearKeys : public QObject {
 public:
@@ -37,7 +38,7 @@ void setUp(QComboBox& combo) {
         combo.addItem(QLatin1String(display), QLatin1String(value));
     combo.model()->sort(0);
     combo.setMaxVisibleItems(8);
-    combo.setCurrentIndex(1);
+    combo.setCurrentIndex(combo.findData(QStringLiteral("ttDBase")));
     combo.installEventFilter(new ClearKeys(&combo));
 }
 

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class Field;
 class QIODevice;
@@ -69,6 +70,8 @@ public:
     virtual void header() = 0;
     virtual void record(int number, const Query& query) = 0;
     virtual void footer() = 0;
+    // What the user should know of a finished export (values cut, say).
+    virtual QStringList warnings() const { return {}; }
 
 protected:
     // Text in Windows-1252; raises the device's error when it cannot write.

@@ -3,9 +3,11 @@
 #include "engine/engineerror.h"
 #include "engine/filereplacement.h"
 #include "engine/query.h"
+#include "results/csvexportwriter.h"
 #include "results/htmlexportwriter.h"
 #include "results/sylkexportwriter.h"
 #include "results/textexportwriter.h"
+#include "results/xlsxexportwriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,6 +97,7 @@ GridExportLayout TwwExportOptions::layout() const {
 }
 
 void TwwExportOptions::Export() {
+    m_warnings.clear();
     GridExportFile file(FileName); // "Cannot create file" when it cannot
     if (m_query.Active()) {
         // Every record is counted (fetched) before the walk, so the walk moves
@@ -104,7 +107,8 @@ void TwwExportOptions::Export() {
         if (ExportType == wwgetXML)
             throw AppError(QStringLiteral("The XML export is not supported."));
         GridPosition position(m_query, m_grid);
-        writeGridExport(m_query, file.device(), ExportType, Options, grid, count, m_progress);
+        m_warnings =
+            writeGridExport(m_query, file.device(), ExportType, Options, grid, count, m_progress);
     }
     file.commit();
 }
@@ -123,9 +127,9 @@ void GridExportFile::commit() {
     m_files.commit();
 }
 
-void writeGridExport(Query& query, QIODevice& out, TwwGridExportType type,
-                     TwwExportSaveOptions options, const GridExportLayout& layout, int recordCount,
-                     const std::function<void(int)>& progress) {
+QStringList writeGridExport(Query& query, QIODevice& out, TwwGridExportType type,
+                            TwwExportSaveOptions options, const GridExportLayout& layout,
+                            int recordCount, const std::function<void(int)>& progress) {
     std::unique_ptr<GridExportWriter> writer;
     switch (type) {
     case wwgetHTML:
@@ -141,6 +145,12 @@ void writeGridExport(Query& query, QIODevice& out, TwwGridExportType type,
                                                     options.contains(esoShowHeader),
                                                     options.contains(esoDblQuoteFields));
         break;
+    case wwgetCSV:
+        writer = std::make_unique<CsvExportWriter>(out, layout.columns, layout.look);
+        break;
+    case wwgetXLSX:
+        writer = std::make_unique<XlsxExportWriter>(out, layout.columns, layout.look);
+        break;
     case wwgetXML: throw AppError(QStringLiteral("The XML export is not supported."));
     }
     writer->header();
@@ -151,4 +161,5 @@ void writeGridExport(Query& query, QIODevice& out, TwwGridExportType type,
             progress(n);
     }
     writer->footer();
+    return writer->warnings();
 }

@@ -11,7 +11,7 @@
 class Query;
 class QTableView;
 
-enum TwwGridExportType { wwgetTxt, wwgetHTML, wwgetSYLK, wwgetXML };
+enum TwwGridExportType { wwgetTxt, wwgetHTML, wwgetSYLK, wwgetXML, wwgetCSV, wwgetXLSX };
 
 enum TwwExportSaveOption {
     esoShowHeader,
@@ -71,6 +71,8 @@ public:
     QString TitleName;
 
     void Export();
+    // What the last export had to tell the user (values cut, say).
+    QStringList warnings() const { return m_warnings; }
     // The columns in their order and widths on screen, the fonts, colours and
     // these options' texts, as Export writes them.
     GridExportLayout layout() const;
@@ -85,6 +87,7 @@ private:
     Query& m_query;
     QTableView& m_grid;
     std::function<void(int)> m_progress;
+    QStringList m_warnings;
 };
 
 // The file an export writes: a temporary one beside it that takes its place
@@ -105,6 +108,7 @@ private:
 // the grid's exporter does. recordCount is the number of records when known
 // (SYLK writes it before the first cell), -1 when the query is read forward
 // only; SYLK then keeps the cells in a temporary file until the count is known.
-void writeGridExport(Query& query, QIODevice& out, TwwGridExportType type,
-                     TwwExportSaveOptions options, const GridExportLayout& layout, int recordCount,
-                     const std::function<void(int records)>& progress);
+// Returns the writer's warnings for the user.
+QStringList writeGridExport(Query& query, QIODevice& out, TwwGridExportType type,
+                            TwwExportSaveOptions options, const GridExportLayout& layout,
+                            int recordCount, const std::function<void(int records)>& progress);
