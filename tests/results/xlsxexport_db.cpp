@@ -10,6 +10,8 @@
 
 #include <QDesktopServices>
 #include <QHeaderView>
+#include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -233,6 +235,32 @@ TEST_F(XlsxExport, PastTheRowLimitTheRowsGoOnToANewSheetWithItsTitles) {
         EXPECT_NEAR(widths[1].toDouble(), 120 / 7.0, 0.01);
     }
     EXPECT_EQ(next, 8);
+}
+
+// The workbook is written when it closes: Esc before that keeps the earlier file.
+TEST_F(XlsxExport, EscStopsALongExportAndKeepsTheEarlierFile) {
+    ExportProgress::setSliceMs(0);
+    exec("select g as id, 'nome ' || g as nome from generate_series(1, 3000) g");
+    const QString path = out(QStringLiteral("longo.xlsx"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("earlier");
+    }
+    QComboBox& combo = *ui().cmbTableType;
+    combo.setCurrentIndex(combo.findData(QStringLiteral("ttXLSX")));
+    dlg().choose(path);
+    int records = -1;
+    QTimer::singleShot(0, ui().gd_dados, [&] {
+        records = probe().query()->RecNo();
+        QTest::keyClick(ui().gd_dados, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(runCommand([this] { main().btExportClick(); }));
+    EXPECT_GT(records, 0);
+    EXPECT_EQ(fileBytes(path), "earlier");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"longo.xlsx"});
+    EXPECT_TRUE(dlg().messages().isEmpty());
+    EXPECT_TRUE(opener.opened.isEmpty());
 }
 
 TEST_F(XlsxExport, AWriteErrorSaysWhy) {
