@@ -61,6 +61,8 @@ QVariant Field::Value() const {
 
 QByteArray Field::canonical() const { return m_query->cellBytes(m_index).toByteArray(); }
 
+QByteArrayView Field::canonicalView() const { return m_query->cellBytes(m_index); }
+
 qlonglong Field::AsInteger() const {
     if (IsNull())
         return 0;

@@ -39,6 +39,8 @@ public:
     QVariant Value() const;
     // The value in the engine's canonical text (what is written back).
     QByteArray canonical() const;
+    // The same without a copy, valid while the record and its value stay.
+    QByteArrayView canonicalView() const;
 
     // Editing (the query must be in edit or insert state).
     void setAsString(const QString& text);

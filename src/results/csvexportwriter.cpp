@@ -31,6 +31,15 @@ void appendHex(QByteArray& to, QByteArrayView bytes) {
     }
 }
 
+// PostgreSQL's t/f and SQLite's 1/0 at once, any other form as the field reads it.
+bool isTrue(QByteArrayView value, const Field& field) {
+    if (value == QByteArrayView("t") || value == QByteArrayView("1"))
+        return true;
+    if (value == QByteArrayView("f") || value == QByteArrayView("0"))
+        return false;
+    return field.AsBoolean();
+}
+
 } // namespace
 
 CsvExportWriter::CsvExportWriter(QIODevice& out, const QList<ExportColumn>& columns,
@@ -74,12 +83,13 @@ void CsvExportWriter::record(int, const Query& query) {
         if (f.IsNull())
             continue;
         const TFieldType type = m_columns[i].type;
+        const QByteArrayView value = f.canonicalView();
         if (type == ftBoolean)
-            m_buffer += f.AsBoolean() ? "true" : "false";
+            m_buffer += isTrue(value, f) ? "true" : "false";
         else if (isBinaryType(type))
-            appendHex(m_buffer, f.canonical()); // no delimiter or quote in it
+            appendHex(m_buffer, value); // no delimiter or quote in it
         else
-            field(f.canonical());
+            field(value);
     }
     m_buffer += '\n';
     if (m_buffer.size() >= flushAt)

@@ -44,7 +44,7 @@ TEST_F(CsvExport, AnAwkwardResultIsWhatPsqlCopyWritesAndPythonReadsItBack) {
     // Byte for byte, with psql's booleans written out as ours are.
     const QByteArray psql = psqlCopy(awkwardSelect(booleansAsWords));
     EXPECT_TRUE(csv == psql) << firstDifference(csv, psql).toStdString();
-    EXPECT_TRUE(csv.startsWith("id,texto,valor,quando,dia,ativo,bytes,f,grande,tz,hora\n"));
+    EXPECT_TRUE(csv.startsWith("id,texto,valor,quando,dia,ativo,bytes,f,grande,tz,hora,preco\n"));
     EXPECT_FALSE(csv.contains("\r\n1")) << "lines end in LF";
 
     // Value by value against psql's own CSV of the very query.
@@ -59,8 +59,8 @@ TEST_F(CsvExport, AnAwkwardResultIsWhatPsqlCopyWritesAndPythonReadsItBack) {
     for (int r = 1; r < 11; ++r) {
         SCOPED_TRACE(r);
         const QJsonArray a = ours[r].toArray(), b = theirs[r].toArray();
-        ASSERT_EQ(a.size(), 11);
-        for (int c = 0; c < 11; ++c) {
+        ASSERT_EQ(a.size(), 12);
+        for (int c = 0; c < 12; ++c) {
             const QString theirsText = b[c].toString();
             const QString expected = c != 5               ? theirsText
                                      : theirsText == u"t" ? QStringLiteral("true")

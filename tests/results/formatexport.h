@@ -23,10 +23,11 @@
 // (LF and CR LF), accents, an emoji, blanks around, texts of 100,000 and
 // 40,000 characters, numeric(38,10) a double cannot hold, timestamps with
 // microseconds (one before 1900), bytea (empty too), floats with NaN and
-// infinity, a bigint just past 2^53, timestamptz, time and a boolean.
+// infinity, a bigint just past 2^53, timestamptz, time, a boolean and money
+// (in the server's regional form).
 inline QString awkwardSelect(const QString& ativo = QStringLiteral("ativo")) {
     return QStringLiteral(
-               "select id, texto, valor, quando, dia, %1, bytes, f, grande, tz, hora from ("
+               "select id, texto, valor, quando, dia, %1, bytes, f, grande, tz, hora, preco from ("
                "select g as id, "
                "case g when 1 then null when 2 then '' when 3 then 'aspas \"duplas\", vírgula' "
                "when 4 then E'\\nLF no início' when 5 then E'\\r\\nCR LF no início' "
@@ -46,7 +47,9 @@ inline QString awkwardSelect(const QString& ativo = QStringLiteral("ativo")) {
                "(case g when 1 then 9007199254740993 when 2 then -9007199254740992 else g end)"
                "::bigint as grande, "
                "timestamptz '2024-06-01 12:00:00+00' + g * interval '1 hour' as tz, "
-               "time '13:14:15.5' + g * interval '1 minute' as hora "
+               "time '13:14:15.5' + g * interval '1 minute' as hora, "
+               "(case g when 1 then 92233720368547758.07 when 2 then -1234567.5 when 3 then null "
+               "else g * 1.1 end)::money as preco "
                "from generate_series(1, 10) g) q order by id")
         .arg(ativo);
 }

@@ -97,15 +97,15 @@ TEST_F(XlsxExport, AnAwkwardResultReadsBackWithExactValuesAndTypes) {
     const QJsonObject sheet = book[0].toObject();
     EXPECT_EQ(sheet["name"].toString(), "Planilha1");
     EXPECT_EQ(sheet["freeze"].toString(), "A2");
-    EXPECT_EQ(sheet["filter"].toString(), "A1:K11");
+    EXPECT_EQ(sheet["filter"].toString(), "A1:L11");
     for (const QJsonValue bold : sheet["bold"].toArray())
         EXPECT_TRUE(bold.toBool());
     // Widths follow the grid's: the width stored is in digits of the sheet's
     // font, 7 pixels each, margins included.
     const QJsonArray widths = sheet["widths"].toArray();
-    ASSERT_EQ(widths.size(), 11);
+    ASSERT_EQ(widths.size(), 12);
     const QHeaderView& header = *ui().gd_dados->horizontalHeader();
-    for (int c = 0; c < 11; ++c)
+    for (int c = 0; c < 12; ++c)
         EXPECT_NEAR(widths[c].toDouble(), header.sectionSize(c) / 7.0, 0.01) << c;
 
     const QJsonArray rows = sheet["rows"].toArray();
@@ -114,7 +114,7 @@ TEST_F(XlsxExport, AnAwkwardResultReadsBackWithExactValuesAndTypes) {
     for (const QJsonValue c : rows[0].toArray())
         titles << cellText(c);
     EXPECT_EQ(titles.join(' '), "s:id s:texto s:valor s:quando s:dia s:ativo s:bytes s:f s:grande "
-                                "s:tz s:hora");
+                                "s:tz s:hora s:preco");
     const auto at = [&](int row, int column) { return rows[row].toArray().at(column); };
     const auto text = [&](int row, int column) { return cellText(at(row, column)); };
     const auto format = [&](int row, int column) {
@@ -167,6 +167,13 @@ TEST_F(XlsxExport, AnAwkwardResultReadsBackWithExactValuesAndTypes) {
     EXPECT_EQ(text(1, 9), "d:" + QString(tz).replace(' ', 'T'));
     EXPECT_EQ(format(1, 9), "yyyy-mm-dd hh:mm:ss");
     EXPECT_TRUE(text(1, 10).startsWith("t:13:15:15.5")) << text(1, 10).toStdString();
+
+    // Money as a number when its digits are the double's, else its text.
+    EXPECT_EQ(text(1, 11), "s:$92,233,720,368,547,758.07");
+    EXPECT_EQ(text(2, 11), "n:-1234567.5");
+    EXPECT_EQ(format(2, 11), "#,##0.00");
+    EXPECT_EQ(text(3, 11), "null");
+    EXPECT_EQ(text(4, 11), "n:4.4");
 
     EXPECT_EQ(text(1, 5), "b:False");
     EXPECT_EQ(text(3, 5), "b:True");
