@@ -40,6 +40,10 @@ ExportFormat gridFormat(const char* id, const char* name, const char* display,
 QList<ExportFormat> makeFormats() {
     QList<ExportFormat> formats = {
         tableFormat("ttASCII", "ascii", "ASCII", ttASCII, "Arquivos Texto (ASCII)", "txt"),
+        gridFormat("ttCSV", "csv", "CSV", wwgetCSV,
+                   {{QStringLiteral("CSV"), QStringLiteral("*.csv")},
+                    {QStringLiteral("Todos os Arquivos"), QStringLiteral("*.*")}},
+                   "csv", "Exporta.csv", {esoShowHeader}, false),
         tableFormat("ttDBase", "dbase", "DBase", ttDBase, "Arquivos DBase", "dbf"),
         gridFormat("ttExcel", "excel", "Excel", wwgetSYLK,
                    {{QStringLiteral("(*.xls)"), QStringLiteral("*.xls")},
@@ -65,9 +69,12 @@ QList<ExportFormat> makeFormats() {
                    {esoShowHeader, esoShowFooter, esoDynamicColors, esoShowTitle, esoDblQuoteFields,
                     esoBestColFit, esoEmbedURL, esoShowAlternating},
                    false),
+        gridFormat("ttXLSX", "xlsx", "XLSX", wwgetXLSX,
+                   {{QStringLiteral("(*.xlsx)"), QStringLiteral("*.xlsx")}}, "",
+                   "ExportaExcel.xlsx", {esoShowHeader}, true),
     };
     std::sort(formats.begin(), formats.end(), [](const ExportFormat& a, const ExportFormat& b) {
-        return a.display.localeAwareCompare(b.display) < 0;
+        return a.display.compare(b.display, Qt::CaseInsensitive) < 0;
     });
     return formats;
 }

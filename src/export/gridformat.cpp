@@ -1,9 +1,11 @@
 #include "export/gridformat.h"
 
 #include "engine/filereplacement.h"
+#include "export/csvexportwriter.h"
 #include "export/htmlexportwriter.h"
 #include "export/sylkexportwriter.h"
 #include "export/textexportwriter.h"
+#include "export/xlsxexportwriter.h"
 #include "platform/errors.h"
 
 #include <QDir>
@@ -21,6 +23,8 @@ std::unique_ptr<GridExportWriter> makeGridWriter(TwwGridExportType type,
         return std::make_unique<TextExportWriter>(out, layout.columns, layout.look,
                                                   options.contains(esoShowHeader),
                                                   options.contains(esoDblQuoteFields));
+    case wwgetCSV: return std::make_unique<CsvExportWriter>(out, layout.columns, layout.look);
+    case wwgetXLSX: return std::make_unique<XlsxExportWriter>(out, layout.columns, layout.look);
     case wwgetXML: break;
     }
     throw AppError(QStringLiteral("The XML export is not supported."));

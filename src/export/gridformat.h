@@ -9,7 +9,7 @@
 
 class FileReplacement;
 
-enum TwwGridExportType { wwgetTxt, wwgetHTML, wwgetSYLK, wwgetXML };
+enum TwwGridExportType { wwgetTxt, wwgetHTML, wwgetSYLK, wwgetXML, wwgetCSV, wwgetXLSX };
 
 enum TwwExportSaveOption {
     esoShowHeader,

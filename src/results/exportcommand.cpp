@@ -105,8 +105,8 @@ void ExportCommand::gridExport(const ExportFormat& format) {
         } reset{options};
         options.Export();
     }
-    for (const QString& warning : options.warnings())
-        dialogs().messageDlg(warning, MsgType::Warning, mbOK);
+    if (!options.warnings().isEmpty())
+        dialogs().messageDlg(options.warnings().join(QLatin1Char('\n')), MsgType::Warning, mbOK);
     if (format.openAfterwards)
         shellOpen(choice->path); // whether a program took it is not asked
 }

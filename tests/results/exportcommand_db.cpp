@@ -84,18 +84,18 @@ protected:
     FileOpener opener;
 };
 
-TEST_F(ExportCommandDb, FormatComboListsTheSevenFormatsSortedWithDBaseFirstChosen) {
+TEST_F(ExportCommandDb, FormatComboListsTheFormatsSortedWithDBaseFirstChosen) {
     QComboBox& combo = *ui().cmbTableType;
     QStringList shown, values;
     for (int i = 0; i < combo.count(); ++i) {
         shown << combo.itemText(i);
         values << combo.itemData(i).toString();
     }
-    EXPECT_EQ(shown,
-              (QStringList{"ASCII", "DBase", "Excel", "FoxPro", "HTML", "Paradox", "Script"}));
-    EXPECT_EQ(values, (QStringList{"ttASCII", "ttDBase", "ttExcel", "ttFoxPro", "ttHTML",
-                                   "ttParadox", "ttScript"}));
-    EXPECT_EQ(combo.currentIndex(), 1);
+    EXPECT_EQ(shown, (QStringList{"ASCII", "CSV", "DBase", "Excel", "FoxPro", "HTML", "Paradox",
+                                  "Script", "XLSX"}));
+    EXPECT_EQ(values, (QStringList{"ttASCII", "ttCSV", "ttDBase", "ttExcel", "ttFoxPro", "ttHTML",
+                                   "ttParadox", "ttScript", "ttXLSX"}));
+    EXPECT_EQ(combo.currentText(), "DBase");
     EXPECT_EQ(combo.maxVisibleItems(), 8);
     ASSERT_TRUE(execute(QStringLiteral("select id from %1").arg(table)));
     for (int key : {Qt::Key_Delete, Qt::Key_Backspace}) {

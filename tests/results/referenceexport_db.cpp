@@ -306,7 +306,7 @@ TEST_F(HeadlessExport, FailuresExitWithTheirMessageAndLeaveNoFile) {
     for (const QStringList& args :
          {QStringList{QStringLiteral("--query"), QStringLiteral("select 1")} + rest, login() + rest,
           login() + QStringList{QStringLiteral("--query"), QStringLiteral("select 1"),
-                                QStringLiteral("--format"), QStringLiteral("xlsx"),
+                                QStringLiteral("--format"), QStringLiteral("ods"),
                                 QStringLiteral("--out"), out},
           login() +
               QStringList{QStringLiteral("--query"), QStringLiteral("select 1"),

@@ -1,0 +1,408 @@
+#include "export/xlsxexportwriter.h"
+
+#include "engine/field.h"
+#include "engine/query.h"
+#include "engine/tablevalues.h"
+#include "platform/errors.h"
+
+#include <QFile>
+#include <QFileDevice>
+#include <QFileInfo>
+
+#include <xlsxwriter.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+// The decimal value of a number's text as sign, significant digits and the
+// power of ten of the last one: "-12.50" and "-1.25e1" both give (-, "125", -1).
+struct Decimal {
+    bool negative = false;
+    QByteArray digits; // no leading or trailing zeros; empty for zero
+    int exponent = 0;
+    bool operator==(const Decimal& o) const {
+        return negative == o.negative && digits == o.digits && exponent == o.exponent;
+    }
+};
+
+std::optional<Decimal> decimal(QByteArrayView text) {
+    Decimal d;
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        d.negative = text[i++] == '-';
+    bool point = false;
+    qsizetype count = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            ++count;
+            if (!d.digits.isEmpty() || c != '0') // leading zeros say nothing
+                d.digits += c;
+            if (point)
+                --d.exponent; // the exponent is that of the last digit
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (count == 0)
+        return std::nullopt;
+    if (i < text.size()) {
+        if (text[i] != 'e' && text[i] != 'E')
+            return std::nullopt;
+        int e = 0;
+        const char* first = text.data() + i + 1;
+        const char* last = text.data() + text.size();
+        if (first < last && *first == '+')
+            ++first;
+        const auto [end, ec] = std::from_chars(first, last, e);
+        if (ec != std::errc() || end != last)
+            return std::nullopt;
+        d.exponent += e;
+    }
+    while (d.digits.endsWith('0')) {
+        d.digits.chop(1);
+        ++d.exponent;
+    }
+    if (d.digits.isEmpty()) {
+        d.negative = false;
+        d.exponent = 0;
+    }
+    return d;
+}
+
+// libxlsxwriter writes a number with 16 significant digits ("%.16G").
+constexpr qsizetype writtenDigits = 16;
+
+// The value of a number's text when a double holds it without rounding and
+// its 16 digits in the file still read back as that double.
+std::optional<double> exactDouble(QByteArrayView text) {
+    double v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
+        return std::nullopt;
+    char shortest[32];
+    const auto r = std::to_chars(shortest, shortest + sizeof shortest, v);
+    const auto a = decimal(text);
+    const auto b = decimal(QByteArrayView(shortest, r.ptr - shortest));
+    if (!a || !b || !(*a == *b) || b->digits.size() > writtenDigits)
+        return std::nullopt;
+    return v;
+}
+
+// Integers of up to 53 bits (16 digits at most) are exact in a double.
+std::optional<double> exactInteger(QByteArrayView text) {
+    qint64 v = 0;
+    const char* last = text.data() + text.size();
+    const auto [end, ec] = std::from_chars(text.data(), last, v);
+    constexpr qint64 limit = qint64(1) << 53;
+    if (ec != std::errc() || end != last || v > limit || v < -limit)
+        return std::nullopt;
+    return double(v);
+}
+
+std::optional<double> money(QByteArrayView text) {
+    const auto v = TableValues::moneyValue(text);
+    if (!v || !std::isfinite(*v))
+        return std::nullopt;
+    // The digits shown must be those of the double, else it rounded.
+    QByteArray shown;
+    for (const char c : text)
+        if (c >= '0' && c <= '9')
+            shown += c;
+    char shortest[32];
+    const auto r = std::to_chars(shortest, shortest + sizeof shortest, std::fabs(*v),
+                                 std::chars_format::fixed);
+    QByteArray held;
+    for (const char* p = shortest; p < r.ptr; ++p)
+        if (*p >= '0' && *p <= '9')
+            held += *p;
+    const auto trim = [](QByteArray s) {
+        while (s.startsWith('0'))
+            s.remove(0, 1);
+        while (s.endsWith('0'))
+            s.chop(1);
+        return s;
+    };
+    if (trim(shown) != trim(held) || trim(held).size() > writtenDigits)
+        return std::nullopt;
+    return v;
+}
+
+int number(QByteArrayView text, qsizetype at, int length, bool* ok) {
+    int v = 0;
+    if (at + length > text.size()) {
+        *ok = false;
+        return 0;
+    }
+    for (int i = 0; i < length; ++i) {
+        const char c = text[at + i];
+        if (c < '0' || c > '9')
+            *ok = false;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+// "hh:mm:ss[.ffffff]" at the position: hour, minute and seconds; the
+// position after it, or nothing.
+std::optional<qsizetype> timeOfDay(QByteArrayView text, qsizetype at, lxw_datetime& t,
+                                   bool& fraction) {
+    bool ok = true;
+    t.hour = number(text, at, 2, &ok);
+    t.min = number(text, at + 3, 2, &ok);
+    const int sec = number(text, at + 6, 2, &ok);
+    if (!ok || text[at + 2] != ':' || text[at + 5] != ':' || t.hour > 24 || t.min > 59 || sec > 60)
+        return std::nullopt;
+    qsizetype i = at + 8;
+    double part = 0;
+    double scale = 0.1;
+    fraction = false;
+    if (i < text.size() && text[i] == '.') {
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            part += (text[i] - '0') * scale;
+            scale /= 10;
+            fraction = true;
+        }
+    }
+    t.sec = sec + part;
+    return i;
+}
+
+// A date from 1900 to 9999 ("yyyy-mm-dd") and the position after it.
+std::optional<qsizetype> calendarDate(QByteArrayView text, lxw_datetime& t) {
+    bool ok = text.size() >= 10 && text[4] == '-' && text[7] == '-';
+    t.year = number(text, 0, 4, &ok);
+    t.month = number(text, 5, 2, &ok);
+    t.day = number(text, 8, 2, &ok);
+    // Spreadsheet dates begin in 1900; earlier ones (and BC) stay text.
+    if (!ok || t.year < 1900 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31)
+        return std::nullopt;
+    if (text.size() > 10 && text.sliced(10).startsWith(" BC"))
+        return std::nullopt;
+    return 10;
+}
+
+// What follows a time may only be a zone offset ("+03", "-02:30").
+bool onlyOffset(QByteArrayView rest) {
+    if (rest.isEmpty())
+        return true;
+    if (rest[0] != '+' && rest[0] != '-')
+        return false;
+    for (const char c : rest.sliced(1))
+        if (!(c >= '0' && c <= '9') && c != ':')
+            return false;
+    return true;
+}
+
+// UTF-16 units of UTF-8 text up to the byte where maxUnits is reached.
+qsizetype cutAt(QByteArrayView utf8, int maxUnits) {
+    int units = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if ((b & 0xC0) == 0x80)
+            continue; // inside a character
+        const int n = b >= 0xF0 ? 2 : 1;
+        if (units + n > maxUnits)
+            return i;
+        units += n;
+    }
+    return utf8.size();
+}
+
+void appendHex(QByteArray& to, QByteArrayView bytes) {
+    static const char digits[] = "0123456789abcdef";
+    to = "\\x";
+    to.reserve(2 + 2 * bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        to += digits[b >> 4];
+        to += digits[b & 15];
+    }
+}
+
+} // namespace
+
+XlsxExportWriter::XlsxExportWriter(QIODevice& out, const QList<ExportColumn>& columns,
+                                   const ExportLook& look, int rowsPerSheet)
+    : GridExportWriter(out, columns, look), m_rowsPerSheet(qMax(1, rowsPerSheet)),
+      m_cut(columns.size(), false) {
+    const auto* file = qobject_cast<QFileDevice*>(&out);
+    if (!file)
+        throw AppError(QStringLiteral("Cannot write file \"%1\". The workbook is written to a "
+                                      "file only.")
+                           .arg(m_look.fileName));
+    m_path = QFile::encodeName(file->fileName());
+    // Its temporary files beside the target, not in a /tmp that may be memory.
+    m_tmpdir = QFile::encodeName(QFileInfo(file->fileName()).absolutePath());
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = m_tmpdir.data();
+    m_book = workbook_new_opt(m_path.constData(), &options);
+    if (!m_book)
+        throw AppError(QStringLiteral("Cannot write file \"%1\". %2")
+                           .arg(m_look.fileName, QString::fromLocal8Bit(lxw_strerror(
+                                                     LXW_ERROR_MEMORY_MALLOC_FAILED))));
+    m_title = workbook_add_format(m_book);
+    format_set_bold(m_title);
+    m_date = workbook_add_format(m_book);
+    format_set_num_format(m_date, "yyyy-mm-dd");
+    m_dateTime = workbook_add_format(m_book);
+    format_set_num_format(m_dateTime, "yyyy-mm-dd hh:mm:ss");
+    m_dateTimeFraction = workbook_add_format(m_book);
+    format_set_num_format(m_dateTimeFraction, "yyyy-mm-dd hh:mm:ss.000");
+    m_time = workbook_add_format(m_book);
+    format_set_num_format(m_time, "hh:mm:ss");
+    m_money = workbook_add_format(m_book);
+    format_set_num_format(m_money, "#,##0.00");
+}
+
+XlsxExportWriter::~XlsxExportWriter() {
+    if (m_book)
+        lxw_workbook_free(m_book); // stopped: nothing is written
+}
+
+void XlsxExportWriter::check(int error) const {
+    if (error != LXW_NO_ERROR)
+        throw AppError(QStringLiteral("Cannot write file \"%1\". %2")
+                           .arg(m_look.fileName, QString::fromLocal8Bit(
+                                                     lxw_strerror(static_cast<lxw_error>(error)))));
+}
+
+void XlsxExportWriter::addSheet() {
+    ++m_sheets;
+    const QByteArray name = "Planilha" + QByteArray::number(m_sheets);
+    m_sheet = workbook_add_worksheet(m_book, name.constData());
+    if (!m_sheet) // in constant-memory mode, mostly its temporary file
+        check(LXW_ERROR_CREATING_TMPFILE);
+    m_row = 0;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const ExportColumn& col = m_columns[c];
+        // A spreadsheet's width unit is a digit of its font, 7 pixels and 5 of margin.
+        const double width = col.pixelWidth > 0 ? qMax(0.0, (col.pixelWidth - 5) / 7.0)
+                                                : double(qMax(col.displayWidth, 1) + 1);
+        check(
+            worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), qMin(width, 255.0), nullptr));
+        check(worksheet_write_string(m_sheet, 0, lxw_col_t(c), col.title.toUtf8().constData(),
+                                     m_title));
+    }
+    worksheet_freeze_panes(m_sheet, 1, 0);
+}
+
+void XlsxExportWriter::finishSheet() {
+    if (m_sheet && !m_columns.isEmpty())
+        check(
+            worksheet_autofilter(m_sheet, 0, 0, lxw_row_t(m_row), lxw_col_t(m_columns.size() - 1)));
+}
+
+void XlsxExportWriter::header() { addSheet(); }
+
+void XlsxExportWriter::record(int, const Query& query) {
+    if (m_row >= m_rowsPerSheet) {
+        finishSheet();
+        addSheet();
+    }
+    ++m_row;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const Field& f = *query.Fields(m_columns[c].field);
+        if (!f.IsNull())
+            writeCell(c, f);
+    }
+}
+
+void XlsxExportWriter::writeCell(int column, const Field& field) {
+    const lxw_row_t row = lxw_row_t(m_row);
+    const lxw_col_t col = lxw_col_t(column);
+    const TFieldType type = m_columns[column].type;
+    if (type == ftBoolean) {
+        check(worksheet_write_boolean(m_sheet, row, col, field.AsBoolean(), nullptr));
+        return;
+    }
+    QByteArray text = field.canonical();
+    if (isBinaryType(type)) {
+        appendHex(m_hex, text);
+        writeText(column, m_hex);
+        return;
+    }
+    std::optional<double> value;
+    lxw_format* format = nullptr;
+    if (TableValues::isIntegerType(type)) {
+        value = exactInteger(text);
+    } else if (type == ftFloat || TableValues::isExactType(type)) {
+        value = exactDouble(text);
+    } else if (type == ftCurrency) {
+        value = money(text);
+        format = m_money;
+    } else if (type == ftDate || type == ftDateTime || type == ftTimeStamp) {
+        lxw_datetime t = {};
+        bool fraction = false;
+        if (const auto end = calendarDate(text, t)) {
+            std::optional<qsizetype> rest = *end;
+            if (type != ftDate && text.size() > 10 && (text[10] == ' ' || text[10] == 'T'))
+                rest = timeOfDay(text, 11, t, fraction);
+            // A zone offset is left off: the time is the one the grid shows.
+            if (rest && onlyOffset(QByteArrayView(text).sliced(*rest))) {
+                const bool withTime = type != ftDate && *rest > 10;
+                check(worksheet_write_datetime(m_sheet, row, col, &t,
+                                               !withTime  ? m_date
+                                               : fraction ? m_dateTimeFraction
+                                                          : m_dateTime));
+                return;
+            }
+        }
+    } else if (type == ftTime) {
+        lxw_datetime t = {};
+        bool fraction = false;
+        const auto end = text.size() >= 8 ? timeOfDay(text, 0, t, fraction) : std::nullopt;
+        if (end && *end == text.size()) {
+            value = (t.hour * 3600 + t.min * 60 + t.sec) / 86400.0;
+            format = m_time;
+        }
+    }
+    if (value)
+        check(worksheet_write_number(m_sheet, row, col, *value, format));
+    else
+        writeText(column, text);
+}
+
+void XlsxExportWriter::writeText(int column, QByteArray& utf8) {
+    if (utf8.size() > maxCellText) {
+        const qsizetype end = cutAt(utf8, maxCellText);
+        if (end < utf8.size()) {
+            utf8.truncate(end);
+            if (!m_cut[column]) {
+                m_cut[column] = true;
+                m_warnings << QStringLiteral("Coluna \"%1\": textos de mais de 32.767 caracteres "
+                                             "foram cortados nesse limite, o de uma célula da "
+                                             "planilha.")
+                                  .arg(m_columns[column].title);
+            }
+        }
+    }
+    check(worksheet_write_string(m_sheet, lxw_row_t(m_row), lxw_col_t(column), utf8.constData(),
+                                 nullptr));
+}
+
+void XlsxExportWriter::footer() {
+    finishSheet();
+    lxw_workbook* book = m_book;
+    m_book = nullptr; // closing frees it, written or not
+    errno = 0;
+    const lxw_error error = workbook_close(book);
+    const int system = errno;
+    if (error == LXW_NO_ERROR)
+        return;
+    QString reason = QString::fromLocal8Bit(lxw_strerror(error));
+    // The file's own errors also say what the system said.
+    const bool file = error == LXW_ERROR_CREATING_XLSX_FILE ||
+                      (error >= LXW_ERROR_ZIP_FILE_OPERATION && error <= LXW_ERROR_ZIP_CLOSE);
+    if (file && system != 0)
+        reason += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(system)));
+    throw AppError(QStringLiteral("Cannot write file \"%1\". %2").arg(m_look.fileName, reason));
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "export/gridexportwriter.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+// An Office Open XML workbook (.xlsx) through libxlsxwriter in its
+// constant-memory mode, so rows are not kept. A bold title row, frozen and
+// with an autofilter, then one row per record. Numbers a double holds
+// exactly are numbers, other numbers text, so nothing is rounded; dates and
+// timestamps are spreadsheet dates; booleans are TRUE/FALSE; text and binary
+// ("\x" and hexadecimal digits) are cut at the cell's limit of 32,767
+// characters, which warnings() then names once per column. Past
+// rowsPerSheet records the rows go on to a new sheet with its own title row.
+// The device must be a file: libxlsxwriter writes to its name when the
+// workbook closes, in footer().
+class XlsxExportWriter : public GridExportWriter {
+public:
+    static constexpr int maxSheetRows = 1048575; // below the title row
+    static constexpr int maxCellText = 32767;    // UTF-16 units
+
+    XlsxExportWriter(QIODevice& out, const QList<ExportColumn>& columns, const ExportLook& look,
+                     int rowsPerSheet = maxSheetRows);
+    ~XlsxExportWriter() override;
+    XlsxExportWriter(const XlsxExportWriter&) = delete;
+    XlsxExportWriter& operator=(const XlsxExportWriter&) = delete;
+
+    void header() override;
+    void record(int number, const Query& query) override;
+    void footer() override;
+    QStringList warnings() const override { return m_warnings; }
+
+private:
+    void addSheet();
+    void finishSheet();
+    void writeCell(int column, const Field& field);
+    void writeText(int column, QByteArray& utf8);
+    void check(int error) const;
+
+    QByteArray m_path;
+    QByteArray m_tmpdir;
+    lxw_workbook* m_book = nullptr;
+    lxw_worksheet* m_sheet = nullptr;
+    lxw_format* m_title = nullptr;
+    lxw_format* m_date = nullptr;
+    lxw_format* m_dateTime = nullptr;
+    lxw_format* m_dateTimeFraction = nullptr;
+    lxw_format* m_time = nullptr;
+    lxw_format* m_money = nullptr;
+    int m_rowsPerSheet;
+    int m_sheets = 0;
+    int m_row = 0; // records on the current sheet
+    QList<bool> m_cut;
+    QStringList m_warnings;
+    QByteArray m_hex; // a binary value's text, its memory kept
+};
