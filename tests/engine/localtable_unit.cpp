@@ -81,7 +81,8 @@ TEST(LocalTable, Windows1252FromUtf8AsTheCodePageConvertsIt) {
         QByteArray("nul \0 inside", 13),
     };
     for (const QByteArray& c : cases)
-        EXPECT_EQ(TableValues::windows1252(c), Cp1252::encode(QString::fromUtf8(c))) << c.toHex().toStdString();
+        EXPECT_EQ(TableValues::windows1252(c), Cp1252::encode(QString::fromUtf8(c)))
+            << c.toHex().toStdString();
 }
 
 TEST(LocalTable, MoneyInRegionalForms) {
