@@ -281,21 +281,24 @@ QByteArray DbfWriter::numericText(const Column& c, QByteArrayView canonical) con
 
 quint32 DbfWriter::writeMemo(const Column& c, const QByteArray& data) {
     const quint32 block = m_nextBlock;
-    QByteArray bytes;
+    QByteArray& bytes = m_memoBytes;
+    bytes.resize(0);
     if (m_flavour == Flavour::FoxPro) {
-        bytes = QByteArray(8, '\0');
-        qToBigEndian<quint32>(1, bytes.data()); // text
-        qToBigEndian<quint32>(quint32(data.size()), bytes.data() + 4);
+        char head[8];
+        qToBigEndian<quint32>(1, head); // text
+        qToBigEndian<quint32>(quint32(data.size()), head + 4);
+        bytes.append(head, 8);
         bytes += data;
     } else {
         // A dBase III memo ends at its first end-of-file mark.
         if (data.contains('\x1a'))
             fieldError(c.field, QStringLiteral("a dBase memo cannot hold the character 26 "
                                                "(end of file)."));
-        bytes = data + "\x1a\x1a";
+        bytes += data;
+        bytes += "\x1a\x1a";
     }
     const qint64 blocks = (bytes.size() + m_blockSize - 1) / m_blockSize;
-    bytes.append(QByteArray(blocks * m_blockSize - bytes.size(), '\0'));
+    bytes.append(blocks * m_blockSize - bytes.size(), '\0');
     if (qint64(m_nextBlock) + blocks > qint64(0xFFFFFFFF))
         throw EngineError(QStringLiteral("Table %1: the memo file is full.").arg(m_memoPath));
     put(m_memo, bytes, m_memoPath);

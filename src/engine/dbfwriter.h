@@ -57,6 +57,7 @@ private:
     QFile m_dbf;
     QFile m_memo;
     QByteArray m_record;
+    QByteArray m_memoBytes;
     quint32 m_records = 0;
     quint32 m_nextBlock = 0;
     int m_blockSize = 512;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace TableValues {
 
@@ -13,11 +14,71 @@ bool isNull(const TableRecord& record, int column) { return record.isNull(column
 
 QByteArrayView canonical(const TableRecord& record, int column) { return record.bytes(column); }
 
+namespace {
+
+// The Windows-1252 byte of every character of the first plane ('?' where
+// the code page has none), from the code page's own conversion.
+const QByteArray& planeBytes() {
+    static const QByteArray table = [] {
+        QString all(0x10000, Qt::Uninitialized);
+        for (int c = 0; c < 0x10000; ++c)
+            all[c] = QChar::isSurrogate(char32_t(c)) ? QChar(QChar::ReplacementCharacter)
+                                                     : QChar(char16_t(c));
+        return Cp1252::encode(all);
+    }();
+    return table;
+}
+
+} // namespace
+
 QByteArray windows1252(QByteArrayView utf8) {
+    const auto* s = reinterpret_cast<const uchar*>(utf8.data());
+    const qsizetype n = utf8.size();
+    qsizetype i = 0;
+    while (i < n && s[i] < 0x80)
+        ++i;
     // Plain ASCII, as most values are, is the same bytes.
-    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; }))
+    if (i == n)
         return utf8.toByteArray();
-    return Cp1252::encode(QString::fromUtf8(utf8));
+    // Anything but well-formed UTF-8 (a byte order mark included) goes the
+    // long way, through Qt's reading of it.
+    auto longWay = [&] { return Cp1252::encode(QString::fromUtf8(utf8)); };
+    if (n >= 3 && s[0] == 0xEF && s[1] == 0xBB && s[2] == 0xBF)
+        return longWay();
+    const QByteArray& table = planeBytes();
+    QByteArray out(n, Qt::Uninitialized); // never longer than the UTF-8
+    char* o = out.data();
+    std::memcpy(o, s, size_t(i));
+    o += i;
+    while (i < n) {
+        const uchar b = s[i];
+        if (b < 0x80) {
+            *o++ = char(b);
+            ++i;
+            continue;
+        }
+        const int length = b >= 0xC2 && b <= 0xDF   ? 2
+                           : b >= 0xE0 && b <= 0xEF ? 3
+                           : b >= 0xF0 && b <= 0xF4 ? 4
+                                                    : 0;
+        if (length == 0 || i + length > n)
+            return longWay();
+        char32_t c = b & (0x7F >> length);
+        for (int k = 1; k < length; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80)
+                return longWay();
+            c = (c << 6) | (s[i + k] & 0x3F);
+        }
+        if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
+            (c >= 0xD800 && c <= 0xDFFF))
+            return longWay();
+        // A character beyond the first plane is one '?', as the code page's
+        // conversion writes it.
+        *o++ = c >= 0x10000 ? '?' : table[qsizetype(c)];
+        i += length;
+    }
+    out.truncate(o - out.constData());
+    return out;
 }
 
 QByteArray text(const TableRecord& record, int column) { return windows1252(record.bytes(column)); }

@@ -5,6 +5,7 @@
 #include "engine/localtable.h"
 #include "engine/tablevalues.h"
 #include "engine/valuetext.h"
+#include "platform/cp1252.h"
 #include "support/qtprinters.h"
 
 #include <QDir>
@@ -56,6 +57,32 @@ TEST(LocalTable, DigitsRoundAndCarry) {
     EXPECT_FALSE(TableValues::digits(ftFloat, "Infinity"));
     EXPECT_EQ(TableValues::digits(ftFloat, "1e+20")->integer, "100000000000000000000");
     EXPECT_EQ(TableValues::digits(ftFloat, "0.30000000000000004")->fraction, "30000000000000004");
+}
+
+// The direct conversion of UTF-8 to Windows-1252 gives what the code page's
+// own conversion of Qt's reading gives, for well-formed text and for bytes
+// that are not UTF-8 at all.
+TEST(LocalTable, Windows1252FromUtf8AsTheCodePageConvertsIt) {
+    const QByteArray cases[] = {
+        "plain",
+        "ação café ÁÉÍ nº ½ ÿ",
+        "€ ‚ ƒ „ … † ‡ ˆ ‰ Š ‹ Œ Ž ‘ ’ “ ” • – — ˜ ™ š › œ ž Ÿ",
+        "emoji 😀 at the end 😀",
+        "\xc2\x81 \xc2\x8d \xc2\x8f \xc2\x90 \xc2\x9d \xc2\x80 \xc2\x9f",
+        "Ĳ 中文 \xef\xbf\xbd \xef\xbb\xbf inside",
+        "\xef\xbb\xbf"
+        "bom first",
+        "cut \xc3",
+        "lone \x80 continuation",
+        "overlong \xc0\xaf \xe0\x80\xaf",
+        "surrogate \xed\xa0\x80",
+        "beyond \xf4\x90\x80\x80",
+        "latin-1 \xe7\xe3o",
+        QByteArray("nul \0 inside", 13),
+    };
+    for (const QByteArray& c : cases)
+        EXPECT_EQ(TableValues::windows1252(c), Cp1252::encode(QString::fromUtf8(c)))
+            << c.toHex().toStdString();
 }
 
 TEST(LocalTable, MoneyInRegionalForms) {
