@@ -3,6 +3,7 @@
 #include "engine/engineerror.h"
 #include "engine/filereplacement.h"
 #include "engine/query.h"
+#include "platform/writefailure.h"
 #include "results/htmlexportwriter.h"
 #include "results/sylkexportwriter.h"
 #include "results/textexportwriter.h"
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -116,9 +118,13 @@ GridExportFile::GridExportFile(const QString& fileName) : m_fileName(fileName) {
 }
 
 void GridExportFile::commit() {
-    if (!m_out.flush())
-        throw AppError(QStringLiteral("Cannot write file \"%1\". %2")
-                           .arg(QDir::toNativeSeparators(m_fileName), m_out.errorString()));
+    errno = 0;
+    if (!m_out.flush()) {
+        const int error = errno;
+        throw AppError(
+            QStringLiteral("Cannot write file \"%1\". %2")
+                .arg(QDir::toNativeSeparators(m_fileName), writeFailureReason(m_out, error)));
+    }
     m_out.close();
     m_files.commit();
 }
