@@ -1,5 +1,7 @@
 #include "history/historystore.h"
 
+#include "platform/writefailure.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +11,8 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QUuid>
+
+#include <cerrno>
 
 namespace {
 
@@ -94,8 +98,9 @@ bool HistoryStore::open() {
     // memory files take the same mode.
     if (!info.exists()) {
         QFile file(m_path);
+        errno = 0;
         if (!file.open(QIODevice::WriteOnly)) {
-            fail(file.errorString() + QStringLiteral(": ") + m_path);
+            fail(writeFailureReason(file, errno) + QStringLiteral(": ") + m_path);
             return false;
         }
     }

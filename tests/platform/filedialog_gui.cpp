@@ -114,6 +114,7 @@ TEST(FileDialog, OpenDialogWithAProposedPatternOpensAnExistingFile) {
 // "relação.sql"); a line under it names the file, and the name typed as it
 // reads is accepted although Qt finds no such file.
 TEST(FileDialog, AFileWhoseNameIsNotUtf8IsNamedUnderTheListAndOpensWhenTyped) {
+    QTemporaryDir start;
     QTemporaryDir folder;
     const QByteArray latin1 = QFile::encodeName(folder.path()) + "/rela\xe7\xe3o.sql";
     const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
@@ -122,24 +123,23 @@ TEST(FileDialog, AFileWhoseNameIsNotUtf8IsNamedUnderTheListAndOpensWhenTyped) {
     FileDialogOptions o;
     o.filters = {{QStringLiteral("Arquivos SQL"), QStringLiteral("*.sql")}};
     o.defaultExt = QStringLiteral("sql");
-    o.initialDir = folder.path();
-    QString note;
-    bool noteVisible = false;
+    o.initialDir = start.path();
+    QStringList notes; // the line under the list, when shown
+    int step = 0;
     onDialog([&](QFileDialog& dlg, QLineEdit& edit) {
-        if (auto* label = dlg.findChild<QLabel*>(QStringLiteral("undecodableNames"))) {
-            note = label->text();
-            noteVisible = label->isVisible();
-        }
-        edit.setText(QStringLiteral("relação.sql"));
+        auto* label = dlg.findChild<QLabel*>(QStringLiteral("undecodableNames"));
+        notes << (label && label->isVisible() ? label->text() : QString());
+        // The user goes to the folder by typing it, then types the name.
+        edit.setText(step++ == 0 ? folder.path() : QStringLiteral("relação.sql"));
         QTest::keyClick(&edit, Qt::Key_Return);
-        return false;
+        return step == 1;
     });
     QtDialogs qt;
     const auto choice = qt.openFile(o);
     ::unlink(latin1.constData());
-    EXPECT_TRUE(noteVisible);
-    EXPECT_EQ(note, QStringLiteral("Arquivos desta pasta que a lista não mostra, porque o nome não "
-                                   "está em UTF-8 (digite o nome para usá-lo): relação.sql"));
+    EXPECT_EQ(notes, (QStringList{QString(),
+                                  "Arquivos desta pasta que a lista não mostra, porque o nome "
+                                  "não está em UTF-8 (digite o nome para usá-lo): relação.sql"}));
     ASSERT_TRUE(choice.has_value());
     EXPECT_EQ(choice->path, QDir(folder.path()).filePath(QStringLiteral("relação.sql")));
 }

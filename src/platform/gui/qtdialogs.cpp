@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
@@ -84,7 +85,10 @@ void listUndecodable(QFileDialog& dlg) {
                                       "nome não está em UTF-8 (digite o nome para usá-lo): ") +
                        names.join(QStringLiteral(", ")));
     };
-    QObject::connect(&dlg, &QFileDialog::directoryEntered, label, show);
+    // The folder shown changes by a click, a typed path or the history
+    // buttons; the list's model follows them all.
+    if (auto* model = dlg.findChild<QFileSystemModel*>())
+        QObject::connect(model, &QFileSystemModel::rootPathChanged, label, show);
     show(dlg.directory().absolutePath());
 }
 
