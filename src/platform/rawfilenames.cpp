@@ -26,7 +26,7 @@ bool isUtf8(const QByteArray& bytes) {
 }
 
 QString shownName(const QByteArray& name) {
-    return isUtf8(name) ? QFile::decodeName(name) : Cp1252::decode(name);
+    return isUtf8(name) ? QString::fromUtf8(name) : Cp1252::decode(name);
 }
 
 #ifdef Q_OS_UNIX
@@ -65,8 +65,8 @@ QByteArray matchIn(const QByteArray& folder, const QString& part) {
 } // namespace
 
 QByteArray RawFileNames::native(const QString& path) {
-    const QByteArray plain = QFile::encodeName(path);
 #ifdef Q_OS_UNIX
+    const QByteArray plain = QFile::encodeName(path);
     if (path.isEmpty() || exists(plain))
         return plain;
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -88,7 +88,7 @@ QByteArray RawFileNames::native(const QString& path) {
     }
     return matched ? done : plain;
 #else
-    return plain;
+    return path.toUtf8(); // UTF-16 names: every one has a spelling
 #endif
 }
 
@@ -117,10 +117,14 @@ QString RawFileNames::shownPath(const QString& path) {
 }
 
 QByteArray RawFileNames::sibling(const QByteArray& native, const QString& name) {
+#ifdef Q_OS_UNIX
     const qsizetype slash = native.lastIndexOf('/');
     const QByteArray own = native.mid(slash + 1);
     const QByteArray spelt = isUtf8(own) ? QFile::encodeName(name) : Cp1252::encode(name);
     return native.left(slash + 1) + spelt;
+#else
+    return QFileInfo(QString::fromUtf8(native)).dir().filePath(name).toUtf8();
+#endif
 }
 
 QStringList RawFileNames::undecodableNames(const QString& folder) {
@@ -220,32 +224,32 @@ QFileDevice::Permissions RawFileNames::permissions(const QByteArray& native) {
 #else
 
 bool RawFileNames::exists(const QByteArray& native) {
-    return QFileInfo::exists(QFile::decodeName(native));
+    return QFileInfo::exists(QString::fromUtf8(native));
 }
 
 bool RawFileNames::isSymLink(const QByteArray& native) {
-    return QFileInfo(QFile::decodeName(native)).isSymLink();
+    return QFileInfo(QString::fromUtf8(native)).isSymLink();
 }
 
 bool RawFileNames::rename(const QByteArray& from, const QByteArray& to) {
-    return QFile::rename(QFile::decodeName(from), QFile::decodeName(to));
+    return QFile::rename(QString::fromUtf8(from), QString::fromUtf8(to));
 }
 
 bool RawFileNames::remove(const QByteArray& native) {
-    return QFile::remove(QFile::decodeName(native));
+    return QFile::remove(QString::fromUtf8(native));
 }
 
 bool RawFileNames::open(QFile& file, const QByteArray& native, QIODevice::OpenMode mode) {
-    file.setFileName(QFile::decodeName(native));
+    file.setFileName(QString::fromUtf8(native));
     return file.open(mode | QIODevice::ExistingOnly);
 }
 
 bool RawFileNames::copy(const QByteArray& from, const QByteArray& to) {
-    return QFile::copy(QFile::decodeName(from), QFile::decodeName(to));
+    return QFile::copy(QString::fromUtf8(from), QString::fromUtf8(to));
 }
 
 QFileDevice::Permissions RawFileNames::permissions(const QByteArray& native) {
-    return QFile::permissions(QFile::decodeName(native));
+    return QFile::permissions(QString::fromUtf8(native));
 }
 
 #endif
