@@ -3,6 +3,7 @@
 #include "widgets/textfileform.h"
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 
 #include <memory>
@@ -54,6 +55,8 @@ public:
 private:
     QString m_path;
     std::unique_ptr<QSaveFile> m_file;
+    QByteArray m_native; // the name's bytes, when they are not UTF-8
+    QFileDevice::Permissions m_permissions;
 };
 
 // Index of the first character the code page has no byte for, or -1. Such

@@ -5,6 +5,7 @@
 #include "editor/sqlfileformat.h"
 #include "platform/errors.h"
 #include "platform/filenames.h"
+#include "platform/rawfilenames.h"
 #include "platform/textcase.h"
 #include "platform/trimming.h"
 #include "widgets/sqleditor.h"
@@ -60,15 +61,17 @@ bool SqlFiles::confirmEncodable(const QString& text) const {
 
 // A symbolic link stays where it is: its backup is a copy of the text it
 // leads to, and the new text goes through it to the file it names.
-QString SqlFiles::keepBackup(const QString& path) {
+// A name that is not UTF-8 keeps its bytes in its backup's name too.
+QByteArray SqlFiles::keepBackup(const QString& path) {
     const QString backup = backupName(path);
-    QFile::remove(backup); // an older backup goes; failing to remove it is not an error
-    const QString file = FileNames::effective(path);
-    const bool kept =
-        QFileInfo(file).isSymLink() ? QFile::copy(file, backup) : QFile(file).rename(backup);
-    if (!kept)
+    const QByteArray file = RawFileNames::native(FileNames::effective(path));
+    const QByteArray kept = RawFileNames::sibling(file, QFileInfo(backup).fileName());
+    RawFileNames::remove(kept); // an older backup goes; failing to remove it is not an error
+    const bool done = RawFileNames::isSymLink(file) ? RawFileNames::copy(file, kept)
+                                                    : RawFileNames::rename(file, kept);
+    if (!done)
         throw AppError(QStringLiteral("Não foi possível criar o arquivo de backup."));
-    return backup;
+    return kept;
 }
 
 QString SqlFiles::fileKey(const QString& path) {
@@ -79,7 +82,11 @@ QString SqlFiles::fileKey(const QString& path) {
 
 // A file with a NUL byte loads up to it; the user hears of it, and a save
 // over that file later asks first.
-void SqlFiles::loadIntoCurrent(const QString& path) {
+void SqlFiles::loadIntoCurrent(const QString& name) {
+    // A name that is not UTF-8 shows as its bytes read in Windows-1252.
+    const QString effective = FileNames::effective(name);
+    const QString shown = RawFileNames::shownPath(effective);
+    const QString path = shown == effective ? name : shown + name.mid(effective.size());
     bool cut = false;
     TextFileForm form;
     const QString text = SqlFileFormat::read(path, &cut, &form);
@@ -120,7 +127,8 @@ void SqlFiles::btGravaClick() {
     m_lastFolder.followFile(path);
 
     const QFileInfo target(FileNames::effective(path));
-    if (!target.exists() || target.isDir()) { // a folder is refused by the write
+    const bool raw = RawFileNames::isRaw(target.filePath());
+    if (!raw && (!target.exists() || target.isDir())) { // a folder is refused by the write
         SqlFileFormat::write(path, text, editor->fileForm);
         m_tabs.setTabCaption(tab, path);
         showForm(*editor);
@@ -141,12 +149,13 @@ void SqlFiles::btGravaClick() {
     // The new text is complete on disk before the old version moves aside,
     // so no failure leaves the name without the one or the other.
     SqlFileFormat::Replacement next(path, text, editor->fileForm);
-    const QString backup = keepBackup(path);
+    const QByteArray file = RawFileNames::native(FileNames::effective(path));
+    const QByteArray backup = keepBackup(path);
     try {
         next.commit();
     } catch (...) {
-        if (!QFileInfo::exists(FileNames::effective(path)))
-            QFile::rename(backup, FileNames::effective(path));
+        if (!RawFileNames::exists(file))
+            RawFileNames::rename(backup, file);
         throw;
     }
     editor->setModified(false);

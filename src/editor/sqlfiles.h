@@ -42,7 +42,7 @@ public:
 private:
     bool confirmEncodable(const QString& text) const;
     void showForm(const SqlEditor& editor);
-    static QString keepBackup(const QString& path);
+    static QByteArray keepBackup(const QString& path);
     void loadIntoCurrent(const QString& path);
     static QString fileKey(const QString& path);
 

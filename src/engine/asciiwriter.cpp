@@ -3,10 +3,12 @@
 #include "engine/engineerror.h"
 #include "engine/tablevalues.h"
 #include "platform/cp1252.h"
+#include "platform/writefailure.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <cerrno>
 
 AsciiWriter::AsciiWriter(const QString& path) : m_path(path), m_schemaPath(schemaPath(path)) {}
 
@@ -101,8 +103,11 @@ void AsciiWriter::reserveFiles() {
 }
 
 void AsciiWriter::put(const QByteArray& bytes) {
-    if (m_file.write(bytes) != bytes.size())
-        throw EngineError(FileReplacement::cannotCreate(m_path, m_file.errorString()));
+    errno = 0;
+    if (m_file.write(bytes) != bytes.size()) {
+        const int error = errno;
+        throw EngineError(FileReplacement::cannotCreate(m_path, writeFailureReason(m_file, error)));
+    }
 }
 
 void AsciiWriter::createFiles() {
@@ -127,9 +132,14 @@ void AsciiWriter::createFiles() {
         offset += c.width;
     }
     QFile sch(m_schemaTemp);
-    if (!sch.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        sch.write(schema) != schema.size() || !sch.flush())
+    if (!sch.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw EngineError(FileReplacement::cannotCreate(m_schemaPath, sch.errorString()));
+    errno = 0;
+    if (sch.write(schema) != schema.size() || !sch.flush()) {
+        const int error = errno;
+        throw EngineError(
+            FileReplacement::cannotCreate(m_schemaPath, writeFailureReason(sch, error)));
+    }
     sch.close();
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw EngineError(FileReplacement::cannotCreate(m_path, m_file.errorString()));
@@ -178,8 +188,11 @@ void AsciiWriter::write(const TableRecord& source) {
 }
 
 void AsciiWriter::finishFiles() {
-    if (!m_file.flush())
-        throw EngineError(FileReplacement::cannotCreate(m_path, m_file.errorString()));
+    errno = 0;
+    if (!m_file.flush()) {
+        const int error = errno;
+        throw EngineError(FileReplacement::cannotCreate(m_path, writeFailureReason(m_file, error)));
+    }
     m_file.close();
     m_files.commit();
 }

@@ -2,12 +2,14 @@
 
 #include "engine/engineerror.h"
 #include "engine/tablevalues.h"
+#include "platform/writefailure.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
 #include <QtEndian>
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -203,9 +205,17 @@ void DbfWriter::sizeColumn(Column& c) {
     c.length = 1 + integer + (c.decimals > 0 ? c.decimals + 1 : 0);
 }
 
+// A write, seek or flush that failed: the system's reason, taken from errno
+// before anything else can change it.
+void DbfWriter::failed(QFile& file, const QString& target) {
+    const int error = errno;
+    throw EngineError(FileReplacement::cannotCreate(target, writeFailureReason(file, error)));
+}
+
 void DbfWriter::put(QFile& file, const QByteArray& bytes, const QString& target) {
+    errno = 0;
     if (file.write(bytes) != bytes.size())
-        throw EngineError(FileReplacement::cannotCreate(target, file.errorString()));
+        failed(file, target);
 }
 
 void DbfWriter::createFiles() {
@@ -366,11 +376,13 @@ void DbfWriter::finishFiles() {
     put(m_dbf, QByteArray(1, '\x1a'), m_path);
     QByteArray count(4, '\0');
     qToLittleEndian<quint32>(m_records, count.data());
+    errno = 0;
     if (!m_dbf.seek(4))
-        throw EngineError(FileReplacement::cannotCreate(m_path, m_dbf.errorString()));
+        failed(m_dbf, m_path);
     put(m_dbf, count, m_path);
+    errno = 0;
     if (!m_dbf.flush())
-        throw EngineError(FileReplacement::cannotCreate(m_path, m_dbf.errorString()));
+        failed(m_dbf, m_path);
     m_dbf.close();
     if (m_hasMemo) {
         QByteArray next(4, '\0');
@@ -378,11 +390,13 @@ void DbfWriter::finishFiles() {
             qToBigEndian<quint32>(m_nextBlock, next.data());
         else
             qToLittleEndian<quint32>(m_nextBlock, next.data());
+        errno = 0;
         if (!m_memo.seek(0))
-            throw EngineError(FileReplacement::cannotCreate(m_memoPath, m_memo.errorString()));
+            failed(m_memo, m_memoPath);
         put(m_memo, next, m_memoPath);
+        errno = 0;
         if (!m_memo.flush())
-            throw EngineError(FileReplacement::cannotCreate(m_memoPath, m_memo.errorString()));
+            failed(m_memo, m_memoPath);
         m_memo.close();
     }
     m_files.commit();

@@ -44,6 +44,7 @@ private:
     };
     void sizeColumn(Column& c);
     void put(QFile& file, const QByteArray& bytes, const QString& target);
+    [[noreturn]] static void failed(QFile& file, const QString& target);
     QByteArray numericText(const Column& c, QByteArrayView canonical) const;
     quint32 writeMemo(const Column& c, const QByteArray& data);
 

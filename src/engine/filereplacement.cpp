@@ -3,11 +3,14 @@
 #include "engine/engineerror.h"
 #include "platform/filenames.h"
 #include "platform/processsignals.h"
+#include "platform/writefailure.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+
+#include <cerrno>
 
 namespace {
 
@@ -56,16 +59,18 @@ QString FileReplacement::reserve(const QString& target) {
         const QString temp = besideName(target, "tmp");
         QFile file(temp);
         ProcessSignals::removeOnInterrupt(temp); // listed before it exists: no moment unlisted
+        errno = 0;
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             file.close();
             m_entries.append({info.absoluteFilePath(), temp});
             keepMode(info, temp);
             return temp;
         }
+        const int error = errno;
         ProcessSignals::keepOnInterrupt(temp);
         if (QFile::exists(temp) && attempt < 10)
             continue;
-        throw EngineError(cannotCreate(target, file.errorString()));
+        throw EngineError(cannotCreate(target, writeFailureReason(file, error)));
     }
 }
 
@@ -101,8 +106,9 @@ void FileReplacement::commit() {
             continue;
         const QString aside = besideName(original, "old");
         QFile file(original);
+        errno = 0;
         if (!file.rename(aside)) {
-            const QString reason = file.errorString();
+            const QString reason = writeFailureReason(file, errno);
             undo();
             throw EngineError(cannotCreate(original, reason));
         }
@@ -110,8 +116,9 @@ void FileReplacement::commit() {
     }
     for (const Entry& e : std::as_const(m_entries)) {
         QFile file(e.temp);
+        errno = 0;
         if (!file.rename(e.target)) {
-            const QString reason = file.errorString();
+            const QString reason = writeFailureReason(file, errno);
             undo();
             throw EngineError(cannotCreate(e.target, reason));
         }

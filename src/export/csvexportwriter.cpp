@@ -3,8 +3,10 @@
 #include "engine/field.h"
 #include "engine/query.h"
 #include "platform/errors.h"
+#include "platform/writefailure.h"
 
 #include <QFileDevice>
+#include <cerrno>
 
 namespace {
 
@@ -101,10 +103,11 @@ void CsvExportWriter::footer() { flush(); }
 void CsvExportWriter::flush() {
     if (m_buffer.isEmpty())
         return;
+    errno = 0;
     if (m_out.write(m_buffer) != m_buffer.size()) {
-        const auto* file = qobject_cast<QFileDevice*>(&m_out);
+        const int error = errno;
         throw AppError(QStringLiteral("Cannot write file \"%1\". %2")
-                           .arg(m_look.fileName, file ? file->errorString() : m_out.errorString()));
+                           .arg(m_look.fileName, writeFailureReason(m_out, error)));
     }
     m_buffer.truncate(0); // keeps its capacity
 }

@@ -3,9 +3,11 @@
 #include "engine/field.h"
 #include "platform/cp1252.h"
 #include "platform/errors.h"
+#include "platform/writefailure.h"
 
-#include <QFileDevice>
 #include <QIODevice>
+
+#include <cerrno>
 
 QString htmlColor(const QColor& color) {
     if (!color.isValid())
@@ -25,10 +27,10 @@ QString exportCellText(const Field& field) {
 
 void GridExportWriter::write(const QString& text) {
     const QByteArray bytes = Cp1252::encode(text);
+    errno = 0;
     if (m_sink->write(bytes) != bytes.size()) {
-        const auto* file = qobject_cast<QFileDevice*>(m_sink);
-        throw AppError(
-            QStringLiteral("Cannot write file \"%1\". %2")
-                .arg(m_look.fileName, file ? file->errorString() : m_sink->errorString()));
+        const int error = errno;
+        throw AppError(QStringLiteral("Cannot write file \"%1\". %2")
+                           .arg(m_look.fileName, writeFailureReason(*m_sink, error)));
     }
 }

@@ -7,8 +7,10 @@
 #include "export/textexportwriter.h"
 #include "export/xlsxexportwriter.h"
 #include "platform/errors.h"
+#include "platform/writefailure.h"
 
 #include <QDir>
+#include <cerrno>
 
 std::unique_ptr<GridExportWriter> makeGridWriter(TwwGridExportType type,
                                                  TwwExportSaveOptions options,
@@ -47,8 +49,12 @@ void GridFileWriter::begin(int recordCount) {
 
 void GridFileWriter::end() {
     m_writer->footer();
-    if (!m_out.flush())
-        throw AppError(QStringLiteral("Cannot write file \"%1\". %2")
-                           .arg(QDir::toNativeSeparators(m_target), m_out.errorString()));
+    errno = 0;
+    if (!m_out.flush()) {
+        const int error = errno;
+        throw AppError(
+            QStringLiteral("Cannot write file \"%1\". %2")
+                .arg(QDir::toNativeSeparators(m_target), writeFailureReason(m_out, error)));
+    }
     m_out.close();
 }

@@ -3,12 +3,15 @@
 #include "engine/query.h"
 #include "engine/valuetext.h"
 #include "platform/errors.h"
+#include "platform/writefailure.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cerrno>
 
 namespace {
 
@@ -110,9 +113,12 @@ void SylkExportWriter::header() {
             ? QDir::temp().filePath(QStringLiteral("vantelo-sylk-XXXXXX"))
             : target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() +
                                             QStringLiteral("-XXXXXX")));
-    if (!m_cells->open())
+    errno = 0;
+    if (!m_cells->open()) {
+        const int error = errno;
         throw AppError(QStringLiteral("Cannot write file \"%1\". %2")
-                           .arg(m_look.fileName, m_cells->errorString()));
+                           .arg(m_look.fileName, writeFailureReason(*m_cells, error)));
+    }
     m_cellsListed.emplace(m_cells->fileName());
     m_sink = m_cells.get();
 }
@@ -230,14 +236,21 @@ void SylkExportWriter::footer() {
         m_recordCount = m_written;
         m_sink = &m_out;
         writeHead();
-        if (!m_cells->flush() || !m_cells->seek(0))
+        errno = 0;
+        if (!m_cells->flush() || !m_cells->seek(0)) {
+            const int error = errno;
             throw AppError(QStringLiteral("Cannot write file \"%1\". %2")
-                               .arg(m_look.fileName, m_cells->errorString()));
+                               .arg(m_look.fileName, writeFailureReason(*m_cells, error)));
+        }
         QByteArray block(1 << 20, Qt::Uninitialized);
-        for (qint64 n; (n = m_cells->read(block.data(), block.size())) > 0;)
-            if (m_out.write(block.constData(), n) != n)
+        for (qint64 n; (n = m_cells->read(block.data(), block.size())) > 0;) {
+            errno = 0;
+            if (m_out.write(block.constData(), n) != n) {
+                const int error = errno;
                 throw AppError(QStringLiteral("Cannot write file \"%1\". %2")
-                                   .arg(m_look.fileName, m_out.errorString()));
+                                   .arg(m_look.fileName, writeFailureReason(m_out, error)));
+            }
+        }
         m_cells.reset();
         m_cellsListed.reset();
     }

@@ -1,14 +1,20 @@
 #include "history/historystore.h"
 
+#include "platform/writefailure.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QUuid>
+
+#include <cerrno>
+#include <sqlite3.h>
 
 namespace {
 
@@ -53,6 +59,23 @@ QString HistoryStore::lockPath(const QString& run) const {
     return m_path + QStringLiteral(".run-") + run + QStringLiteral(".lock");
 }
 
+// SQLite calls a write that the system refused "disk I/O error"; the
+// system's own reason (a file-size limit: "File too large") follows it.
+QString HistoryStore::errorText(const QSqlError& error) const {
+    const QString text = error.text();
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return text;
+    sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.constData());
+    // Qt keeps SQLite's code for statements, not for a commit: the
+    // connection tells it either way.
+    const bool ioError = (error.nativeErrorCode().toInt() & 0xff) == SQLITE_IOERR ||
+                         (sqlite && (sqlite3_errcode(sqlite) & 0xff) == SQLITE_IOERR);
+    const int reason = sqlite && ioError ? sqlite3_system_errno(sqlite) : 0;
+    return reason ? text + QStringLiteral(" (") + systemErrorText(reason) + QLatin1Char(')') : text;
+}
+
 void HistoryStore::fail(const QString& message) {
     m_working = false;
     m_pending.clear();
@@ -80,7 +103,7 @@ bool HistoryStore::exec(const QString& sql) {
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (q.exec(sql))
         return true;
-    fail(q.lastError().text());
+    fail(errorText(q.lastError()));
     return false;
 }
 
@@ -94,8 +117,9 @@ bool HistoryStore::open() {
     // memory files take the same mode.
     if (!info.exists()) {
         QFile file(m_path);
+        errno = 0;
         if (!file.open(QIODevice::WriteOnly)) {
-            fail(file.errorString() + QStringLiteral(": ") + m_path);
+            fail(writeFailureReason(file, errno) + QStringLiteral(": ") + m_path);
             return false;
         }
     }
@@ -105,7 +129,7 @@ bool HistoryStore::open() {
     db.setDatabaseName(m_path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
     if (!db.open()) {
-        fail(db.lastError().text());
+        fail(errorText(db.lastError()));
         return false;
     }
     m_working = true;
@@ -170,13 +194,13 @@ void HistoryStore::flush() {
         return;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.transaction()) {
-        fail(db.lastError().text());
+        fail(errorText(db.lastError()));
         return;
     }
     QSqlQuery q(db);
     bool ok = true;
     const auto failed = [&](QSqlQuery& query) {
-        const QString message = query.lastError().text();
+        const QString message = errorText(query.lastError());
         db.rollback();
         fail(message);
         ok = false;
@@ -237,7 +261,7 @@ void HistoryStore::flush() {
     m_drafts.clear();
     m_droppedDrafts.clear();
     if (!db.commit()) {
-        fail(db.lastError().text());
+        fail(errorText(db.lastError()));
         return;
     }
     if (ok && added)
@@ -253,7 +277,7 @@ void HistoryStore::enforceLimits() {
     q.bindValue(0, m_limits.maxEntries);
     bool deleted = false;
     if (!q.exec())
-        return fail(q.lastError().text());
+        return fail(errorText(q.lastError()));
     deleted = q.numRowsAffected() > 0;
     q.prepare(QStringLiteral(
         "DELETE FROM entries WHERE id < (SELECT max(id) FROM entries) AND id IN "
@@ -261,7 +285,7 @@ void HistoryStore::enforceLimits() {
         "WHERE acc > ?)"));
     q.bindValue(0, m_limits.maxBytes);
     if (!q.exec())
-        return fail(q.lastError().text());
+        return fail(errorText(q.lastError()));
     deleted = deleted || q.numRowsAffected() > 0;
     if (deleted)
         exec(QStringLiteral("PRAGMA incremental_vacuum"));
@@ -286,7 +310,7 @@ QList<HistoryEntry> HistoryStore::entries(const QString& filter, int limit) {
         q.bindValue(i++, escapedLike(filter));
     q.bindValue(i, limit);
     if (!q.exec()) {
-        fail(q.lastError().text());
+        fail(errorText(q.lastError()));
         return list;
     }
     while (q.next()) {
@@ -316,7 +340,7 @@ QString HistoryStore::text(qint64 id) {
     q.prepare(QStringLiteral("SELECT text FROM entries WHERE id = ?"));
     q.bindValue(0, id);
     if (!q.exec()) {
-        fail(q.lastError().text());
+        fail(errorText(q.lastError()));
         return QString();
     }
     return q.next() ? q.value(0).toString() : QString();
@@ -330,7 +354,7 @@ void HistoryStore::remove(qint64 id) {
     q.prepare(QStringLiteral("DELETE FROM entries WHERE id = ?"));
     q.bindValue(0, id);
     if (!q.exec())
-        fail(q.lastError().text());
+        fail(errorText(q.lastError()));
 }
 
 int HistoryStore::count() {
@@ -353,7 +377,7 @@ QList<HistoryDraft> HistoryStore::orphanDrafts() {
                              "ORDER BY at, rowid"));
     q.bindValue(0, m_run);
     if (!q.exec()) {
-        fail(q.lastError().text());
+        fail(errorText(q.lastError()));
         return list;
     }
     QHash<QString, bool> dead;
@@ -383,7 +407,7 @@ void HistoryStore::forgetRuns(const QStringList& runs) {
     for (const QString& run : runs) {
         q.bindValue(0, run);
         if (!q.exec())
-            return fail(q.lastError().text());
+            return fail(errorText(q.lastError()));
         QFile::remove(lockPath(run));
     }
 }
@@ -397,7 +421,7 @@ void HistoryStore::endRun() {
         q.prepare(QStringLiteral("DELETE FROM drafts WHERE run = ?"));
         q.bindValue(0, m_run);
         if (!q.exec())
-            fail(q.lastError().text());
+            fail(errorText(q.lastError()));
     }
     if (m_lock)
         m_lock->unlock();

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QLockFile;
+class QSqlError;
 
 // One entry of the SQL history: a text the execute command ran, or the text
 // of a tab that was closed without being saved.
@@ -94,6 +95,7 @@ public:
 private:
     bool open();
     void fail(const QString& message);
+    QString errorText(const QSqlError& error) const;
     void reportFailure();
     bool exec(const QString& sql);
     void enforceLimits();

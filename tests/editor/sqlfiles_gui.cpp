@@ -16,7 +16,9 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -356,9 +358,8 @@ TEST_F(SqlFilesTest, AFailedWriteLeavesTheOldTextUnderItsNameAndTheOlderBackup) 
     std::signal(SIGXFSZ, previousHandler);
 
     ASSERT_EQ(dlg().messages().size(), 1);
-    EXPECT_TRUE(
-        dlg().messages().at(0).startsWith(QStringLiteral("Cannot write file \"") + query + "\". "))
-        << dlg().messages().at(0).toStdString();
+    EXPECT_EQ(dlg().messages().at(0), QStringLiteral("Cannot write file \"%1\". %2.")
+                                          .arg(query, QString::fromLocal8Bit(strerror(EFBIG))));
     EXPECT_EQ(bytes(query), QByteArray("old\r\n"));
     EXPECT_EQ(bytes(path(QStringLiteral("query.BAK"))), QByteArray("older\r\n"));
     // No half-written file is left beside them.

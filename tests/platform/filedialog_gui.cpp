@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -15,6 +16,9 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -104,4 +108,38 @@ TEST(FileDialog, OpenDialogWithAProposedPatternOpensAnExistingFile) {
     EXPECT_EQ(shown, (QStringList{"*.sql", "*.sql"}));
     ASSERT_TRUE(choice.has_value());
     EXPECT_EQ(choice->path, existing.fileName());
+}
+
+// Qt's list leaves out a file whose name is not UTF-8 (a Latin-1
+// "relação.sql"); a line under it names the file, and the name typed as it
+// reads is accepted although Qt finds no such file.
+TEST(FileDialog, AFileWhoseNameIsNotUtf8IsNamedUnderTheListAndOpensWhenTyped) {
+    QTemporaryDir start;
+    QTemporaryDir folder;
+    const QByteArray latin1 = QFile::encodeName(folder.path()) + "/rela\xe7\xe3o.sql";
+    const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    FileDialogOptions o;
+    o.filters = {{QStringLiteral("Arquivos SQL"), QStringLiteral("*.sql")}};
+    o.defaultExt = QStringLiteral("sql");
+    o.initialDir = start.path();
+    QStringList notes; // the line under the list, when shown
+    int step = 0;
+    onDialog([&](QFileDialog& dlg, QLineEdit& edit) {
+        auto* label = dlg.findChild<QLabel*>(QStringLiteral("undecodableNames"));
+        notes << (label && label->isVisible() ? label->text() : QString());
+        // The user goes to the folder by typing it, then types the name.
+        edit.setText(step++ == 0 ? folder.path() : QStringLiteral("relação.sql"));
+        QTest::keyClick(&edit, Qt::Key_Return);
+        return step == 1;
+    });
+    QtDialogs qt;
+    const auto choice = qt.openFile(o);
+    ::unlink(latin1.constData());
+    EXPECT_EQ(notes, (QStringList{QString(),
+                                  "Arquivos desta pasta que a lista não mostra, porque o nome "
+                                  "não está em UTF-8 (digite o nome para usá-lo): relação.sql"}));
+    ASSERT_TRUE(choice.has_value());
+    EXPECT_EQ(choice->path, QDir(folder.path()).filePath(QStringLiteral("relação.sql")));
 }

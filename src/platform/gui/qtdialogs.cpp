@@ -2,12 +2,15 @@
 
 #include "platform/appinfo.h"
 #include "platform/gui/inputbox.h"
+#include "platform/rawfilenames.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDatabase>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -45,6 +48,13 @@ public:
     using QFileDialog::QFileDialog;
     void accept() override {
         const QStringList files = selectedFiles();
+        // A name that is not UTF-8 is missing from Qt's list and from what Qt
+        // finds on disk; typed as it shows, it names its file all the same.
+        if (!files.isEmpty() && !QFileInfo::exists(files.first()) &&
+            RawFileNames::isRaw(files.first())) {
+            QDialog::accept();
+            return;
+        }
         if (files.isEmpty() || !isPattern(QFileInfo(files.first()).fileName())) {
             QFileDialog::accept();
             return;
@@ -55,8 +65,36 @@ public:
     }
 };
 
+// Qt's list leaves out the files whose names are not UTF-8; a line under it
+// names them, so the user knows they are there and can type one.
+void listUndecodable(QFileDialog& dlg) {
+    auto* grid = qobject_cast<QGridLayout*>(dlg.layout());
+    if (!grid)
+        return;
+    auto* label = new QLabel(&dlg);
+    label->setObjectName(QStringLiteral("undecodableNames"));
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
+    const auto show = [label](const QString& folder) {
+        QStringList names = RawFileNames::undecodableNames(folder);
+        label->setVisible(!names.isEmpty());
+        if (names.size() > 10)
+            names = names.mid(0, 10) << QStringLiteral("…");
+        label->setText(QStringLiteral("Arquivos desta pasta que a lista não mostra, porque o "
+                                      "nome não está em UTF-8 (digite o nome para usá-lo): ") +
+                       names.join(QStringLiteral(", ")));
+    };
+    // The folder shown changes by a click, a typed path or the history
+    // buttons; the list's model follows them all.
+    if (auto* model = dlg.findChild<QFileSystemModel*>())
+        QObject::connect(model, &QFileSystemModel::rootPathChanged, label, show);
+    show(dlg.directory().absolutePath());
+}
+
 std::optional<FileChoice> runFileDialog(const FileDialogOptions& o, QFileDialog::AcceptMode mode) {
     FileDialog dlg(activeParent(), o.title, o.initialDir);
+    listUndecodable(dlg);
     const QStringList filters = nameFilters(o);
     dlg.setNameFilters(filters);
     if (o.filterIndex >= 1 && o.filterIndex <= filters.size())
