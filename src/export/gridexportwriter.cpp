@@ -25,8 +25,9 @@ QString exportCellText(const Field& field) {
     return field.DisplayText();
 }
 
-void GridExportWriter::write(const QString& text) {
-    const QByteArray bytes = Cp1252::encode(text);
+void GridExportWriter::write(const QString& text) { writeBytes(Cp1252::encode(text)); }
+
+void GridExportWriter::writeBytes(const QByteArray& bytes) {
     errno = 0;
     if (m_sink->write(bytes) != bytes.size()) {
         const int error = errno;

@@ -81,6 +81,8 @@ public:
 protected:
     // Text in Windows-1252; raises the device's error when it cannot write.
     void write(const QString& text);
+    // Bytes already in the file's encoding.
+    void writeBytes(const QByteArray& bytes);
 
     QIODevice& m_out;
     // Where write puts the text: the device, unless a writer holds it back.

@@ -19,5 +19,11 @@ private:
 
     bool m_showHeader;
     bool m_quote;
-    QString m_line; // the record's line, its memory kept
+    // How a column's display text is made: for most types straight from the
+    // stored bytes, without a QString per cell.
+    enum class Cell { Stored, Decimal, Memo, Display };
+    QList<Cell> m_cells;
+    QByteArray m_decimalPoint; // the display locale's, where it is not "."
+    QByteArray m_delimiter;
+    QByteArray m_line; // the record's line, its memory kept
 };
