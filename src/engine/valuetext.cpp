@@ -1,6 +1,5 @@
 #include "engine/valuetext.h"
 
-#include "engine/driver.h"
 #include "engine/engineerror.h"
 
 #include <QDate>
@@ -120,20 +119,6 @@ QString decimalText(QString t, const QLocale& locale) {
         t.remove(0, 1);
     return t;
 }
-
-} // namespace
-
-QString withoutSecret(QString message, const QString& secret) {
-    if (secret.isEmpty())
-        return message;
-    if (secret.size() >= 4)
-        return message.replace(secret, QLatin1String("****"));
-    const QRegularExpression word(
-        QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(secret)));
-    return message.replace(word, QStringLiteral("****"));
-}
-
-namespace {
 
 // The locale's short date and long time formats compiled once: every cell
 // shown or exported goes through them, and QLocale parses its format on
