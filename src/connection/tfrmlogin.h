@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/kindsource.h"
+#include "platform/kindsource.h"
 
 #include <QDialog>
 

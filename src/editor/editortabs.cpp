@@ -4,8 +4,8 @@
 #include "editor/sqlcompleter.h"
 #include "editor/sqlhighlighter.h"
 #include "platform/errors.h"
+#include "platform/kindsource.h"
 #include "widgets/imagelist.h"
-#include "widgets/kindsource.h"
 #include "widgets/sqleditor.h"
 
 #include <QTabWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "history/executionlog.h"
 #include "history/historystore.h"
-#include "widgets/executionlog.h"
 
 #include <QHash>
 #include <QObject>

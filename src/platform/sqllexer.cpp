@@ -1,5 +1,7 @@
 #include "platform/sqllexer.h"
 
+#include "platform/kindsource.h"
+
 #include <QSet>
 #include <algorithm>
 
@@ -245,8 +247,8 @@ QList<Token> SqlLexer::tokens(QStringView text, Dialect dialect, State* state) {
 
 SqlLexer::Dialect SqlLexer::dialectOf(int databaseKind) {
     switch (databaseKind) {
-    case 0: return Dialect::Oracle;
-    case 1: return Dialect::PostgreSQL;
+    case kindOracle: return Dialect::Oracle;
+    case kindPostgreSQL: return Dialect::PostgreSQL;
     default: return Dialect::Generic;
     }
 }

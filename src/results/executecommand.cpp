@@ -3,14 +3,14 @@
 #include "engine/database.h"
 #include "engine/engineerror.h"
 #include "engine/query.h"
+#include "history/executionlog.h"
 #include "platform/errors.h"
+#include "platform/kindsource.h"
 #include "platform/sqllexer.h"
 #include "platform/trimming.h"
 #include "results/casefolding.h"
 #include "results/structureview.h"
 #include "widgets/editorhost.h"
-#include "widgets/executionlog.h"
-#include "widgets/kindsource.h"
 #include "widgets/sqleditor.h"
 
 #include <QLabel>

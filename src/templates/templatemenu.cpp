@@ -1,8 +1,8 @@
 #include "templates/templatemenu.h"
 
 #include "platform/gui/commandrunner.h"
+#include "platform/kindsource.h"
 #include "templates/templatecatalogue.h"
-#include "widgets/kindsource.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,6 +1,6 @@
 #include "templates/templaterecord.h"
 
-#include "widgets/kindsource.h"
+#include "platform/kindsource.h"
 
 bool kindInScope(KindScope scope, int databaseKind) {
     switch (scope) {

@@ -1,12 +1,12 @@
 #include "templates/templaterun.h"
 
 #include "platform/gui/dialogs.h"
+#include "platform/kindsource.h"
 #include "platform/textcase.h"
 #include "platform/trimming.h"
 #include "templates/templaterecord.h"
 #include "templates/templatesettings.h"
 #include "widgets/editorhost.h"
-#include "widgets/kindsource.h"
 #include "widgets/sqleditor.h"
 #include "widgets/statuspanels.h"
 

@@ -6,10 +6,10 @@
 #include "app/windowrefs.h"
 #include "connection/tfrmlogin.h"
 #include "editor/editortabs.h"
+#include "platform/kindsource.h"
 #include "support/mainwindowfixture.h"
 #include "support/qtprinters.h"
 #include "templates/templatemenu.h"
-#include "widgets/kindsource.h"
 #include "widgets/sqleditor.h"
 #include "widgets/statuspanelbar.h"
 

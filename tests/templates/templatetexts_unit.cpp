@@ -2,10 +2,10 @@
 // answer places against prompts, kind banners, and the text builder.
 
 #include "platform/cp1252.h"
+#include "platform/kindsource.h"
 #include "support/qtprinters.h"
 #include "templates/templatecatalogue.h"
 #include "templates/templatesettings.h"
-#include "widgets/kindsource.h"
 
 #include <QRegularExpression>
 #include <QSet>
