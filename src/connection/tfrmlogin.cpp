@@ -148,6 +148,12 @@ QString Tfrmlogin::serverText() const {
     }
 }
 
+LoginParams Tfrmlogin::loginParams() const {
+    if (databaseKind() == kindOutros)
+        return LoginParams::forAlias(serverText(), edtusuario->text(), edtsenha->text());
+    return LoginParams::forServer(AliasAtual, serverText(), edtusuario->text(), edtsenha->text());
+}
+
 // --- Alias discovery ---------------------------------------------------------
 
 void Tfrmlogin::FormCreate() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/loginparams.h"
 #include "widgets/kindsource.h"
 
 #include <QDialog>
@@ -42,6 +43,9 @@ public:
 
     // The server text of the selected kind.
     QString serverText() const;
+    // What the confirmed dialog logs in with: Outros names the alias itself,
+    // the other kinds a server under the alias btnOKClick chose.
+    LoginParams loginParams() const;
     QWidget* serverControl(int kind) const;
 
     // Process-wide alias values.

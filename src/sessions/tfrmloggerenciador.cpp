@@ -146,17 +146,21 @@ void TfrmlogGerenciador::FormClose() {
 
 // --- Login and cancel ---------------------------------------------------------------
 
+LoginParams TfrmlogGerenciador::loginParams() const {
+    return LoginParams::forServer(AliasGerenciador, EdServidor->text(), edusuario->text(),
+                                  edsenha->text());
+}
+
 void TfrmlogGerenciador::btnOKClick() {
     try {
         Database& db = *m_data.DBGerenciador;
         db.setConnected(false);
-        db.Params().clear();
-        if (AliasGerenciador.isEmpty())
+        if (AliasGerenciador.isEmpty()) {
+            // The declared password goes all the same.
+            db.setLogin(LoginParams::forAlias(db.AliasName(), QString(), QString()));
             throw AppError(QStringLiteral("Nenhum alias com DRIVER=ORACLE está configurado."));
-        db.setAliasName(AliasGerenciador);
-        db.Params() << QStringLiteral("SERVER NAME=") + EdServidor->text()
-                    << QStringLiteral("USER NAME=") + edusuario->text()
-                    << QStringLiteral("PASSWORD=") + edsenha->text();
+        }
+        db.setLogin(loginParams());
         db.setConnected(true);
     } catch (const std::exception& e) {
         dialogs().showMessage(QStringLiteral("Não foi possível Efetuar Login. Erro: ") +

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/loginparams.h"
+
 #include <QDialog>
 
 class EditorHost;
@@ -27,6 +29,8 @@ public:
     void btnCancelClick();
     bool FormKeyDown(QWidget* focused, int key);
     void EdServidorKeyPress();
+    // What OK logs in with: the typed server under the manager's alias.
+    LoginParams loginParams() const;
     void edusuarioKeyPress();
 
     QGroupBox* GroupBox1;
