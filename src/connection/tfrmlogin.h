@@ -5,7 +5,10 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class AliasCombo;
+class LoginBlock;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -22,6 +25,7 @@ class Tfrmlogin : public QDialog, public KindSource {
 public:
     // Discovers the aliases of the session (the engine's default one unless given).
     explicit Tfrmlogin(QWidget* parent = nullptr, Session* session = nullptr);
+    ~Tfrmlogin() override;
 
     // The main window's parts the dialog writes to: status panels 3, 5 and 7
     // and the session manager button.
@@ -76,6 +80,7 @@ private:
     void watchKeys(QWidget* w);
 
     Session* m_session;
+    std::unique_ptr<LoginBlock> m_block;
     StatusPanels* m_panels = nullptr;
     QWidget* m_btcatap = nullptr;
 };

@@ -4,7 +4,10 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class EditorHost;
+class LoginBlock;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -54,4 +57,5 @@ private:
 
     TDMGerenciador& m_data;
     EditorHost& m_editors;
+    std::unique_ptr<LoginBlock> m_block;
 };
