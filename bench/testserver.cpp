@@ -25,8 +25,7 @@ QString TestServer::pgAlias() const {
 }
 
 void TestServer::login(Database& db) const {
-    db.Params() << QStringLiteral("USER NAME=") + value("USER")
-                << QStringLiteral("PASSWORD=") + value("PASSWORD");
+    db.setLogin(LoginParams::forAlias(db.AliasName(), value("USER"), value("PASSWORD")));
 }
 
 double TestServer::psql(const QString& command) const {

@@ -7,7 +7,6 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QTimer>
@@ -24,7 +23,8 @@ constexpr int sliceMs = 100;
 } // namespace
 
 WindowWait::WindowWait(QWidget& window, QLabel& timerLabel, QWidget& statusBar)
-    : m_window(&window), m_timerLabel(&timerLabel), m_statusBar(&statusBar) {
+    : m_timerLabel(&timerLabel), m_statusBar(&statusBar),
+      m_input(window, statusBar, BusyInput::Scope::Application, QStringLiteral("fetchProgress")) {
     m_cancel = new QToolButton(&statusBar);
     m_cancel->setObjectName(QStringLiteral("btCancelar"));
     m_cancel->setText(QStringLiteral("Cancelar"));
@@ -32,6 +32,9 @@ WindowWait::WindowWait(QWidget& window, QLabel& timerLabel, QWidget& statusBar)
     m_cancel->setFocusPolicy(Qt::NoFocus);
     m_cancel->hide();
     connect(m_cancel, &QToolButton::clicked, this, [this] { cancelNow(); });
+    m_input.setClickable(m_cancel);
+    m_input.setEscapeHandler([this] { cancelNow(); });
+    m_input.setCloseHandler([this] { askToCancel(); });
     // The application's loop going idle ends a command: the next wait starts
     // the clock again.
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
@@ -60,7 +63,7 @@ void WindowWait::idle() {
         m_busyCursor = false;
         QApplication::restoreOverrideCursor();
     }
-    delete m_progress;
+    m_input.clearProgress();
 }
 
 void WindowWait::wait(PendingCall& call) {
@@ -81,7 +84,7 @@ void WindowWait::wait(PendingCall& call) {
 
 void WindowWait::runLoop(PendingCall& call) {
     m_call = &call;
-    qApp->installEventFilter(this);
+    m_input.hold();
     if (!m_busyCursor) {
         m_busyCursor = true;
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -116,7 +119,7 @@ void WindowWait::runLoop(PendingCall& call) {
         m_timerLabel->setText(labelText);
         m_timerLabel->setVisible(labelShown);
     }
-    qApp->removeEventFilter(this);
+    m_input.release();
     m_call = nullptr;
     m_sinceEvents.restart();
 }
@@ -137,16 +140,7 @@ void WindowWait::rowsFetched(int rows) {
     }
     if (m_since.elapsed() < sliceMs || !m_statusBar)
         return;
-    if (!m_progress) {
-        m_progress = new QLabel(m_statusBar);
-        m_progress->setObjectName(QStringLiteral("fetchProgress"));
-        m_progress->setAutoFillBackground(true);
-        m_progress->setContentsMargins(4, 0, 4, 0);
-        m_progress->setGeometry(m_statusBar->rect());
-        m_progress->show();
-        m_progress->raise();
-    }
-    m_progress->setText(
+    m_input.showProgress(
         QStringLiteral("Lendo registros: %1 lidos. Esc cancela.").arg(QLocale().toString(rows)));
     if (m_cancel)
         m_cancel->raise();
@@ -172,14 +166,8 @@ void WindowWait::cancelNow() {
 // the next start offers to reopen.
 void WindowWait::abandon() { std::_Exit(EXIT_SUCCESS); }
 
-bool WindowWait::isCancelControl(QObject* object) const { return m_cancel && object == m_cancel; }
-
+// The guard lets the question take its input.
 void WindowWait::askToCancel() {
-    m_asking = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{m_asking};
     if (m_call && m_call->cancelRequested()) {
         if (dialogs().messageDlg(QStringLiteral("O servidor ainda não atendeu ao pedido de "
                                                 "cancelamento.\nDeseja encerrar o programa e "
@@ -192,42 +180,4 @@ void WindowWait::askToCancel() {
                                             "Deseja cancelá-lo?"),
                              MsgType::Confirmation, mbYes | mbNo) == mrYes)
         cancelNow();
-}
-
-bool WindowWait::eventFilter(QObject* watched, QEvent* event) {
-    // A question asked meanwhile takes its input as usual.
-    if (m_asking || !m_call)
-        return QObject::eventFilter(watched, event);
-    // Input reaches the widgets through their windows: it is dropped there.
-    const bool widget = watched->isWidgetType();
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-        if (!widget)
-            break;
-        if (event->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-            cancelNow();
-        event->accept(); // no shortcut fires either
-        return true;
-    case QEvent::Shortcut: return true;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-        if (!widget || isCancelControl(watched))
-            break;
-        return true;
-    case QEvent::Close:
-        if (!widget || !static_cast<QWidget*>(watched)->isWindow())
-            break;
-        if (watched == m_window)
-            askToCancel();
-        event->ignore();
-        return true;
-    default: break;
-    }
-    return QObject::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/serverwait.h"
+#include "platform/gui/busyinput.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -29,28 +30,22 @@ public:
     // Whether the window is inside a wait now (tests).
     bool waiting() const { return m_call != nullptr; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void runLoop(PendingCall& call);
     void idle();
     void showTime();
     void cancelNow();
-    bool isCancelControl(QObject* object) const;
     void askToCancel();
     [[noreturn]] static void abandon();
 
-    QPointer<QWidget> m_window;
     QPointer<QLabel> m_timerLabel;
     QPointer<QWidget> m_statusBar;
     QPointer<QToolButton> m_cancel;
-    QPointer<QLabel> m_progress;
+    BusyInput m_input;
     PendingCall* m_call = nullptr;
     QElapsedTimer m_since;       // since the command began
     QElapsedTimer m_sinceEvents; // since the window last took its events
     bool m_idle = true;
     bool m_busyCursor = false;
-    bool m_asking = false;
     bool m_escaped = false; // cancelled during the last wait
 };

@@ -72,14 +72,13 @@ QList<QStringList> CatalogueReader::catalogueRows(Database& db) {
 
 void CatalogueReader::start(const Database& database) {
     stop();
-    m_alias = database.AliasName();
-    m_params = database.Params();
+    m_login = database.login();
     m_session = database.session();
     refresh();
 }
 
 void CatalogueReader::refresh() {
-    if (m_alias.isEmpty())
+    if (m_login.alias.isEmpty())
         return;
     stop();
     auto run = std::make_shared<Run>();
@@ -87,42 +86,41 @@ void CatalogueReader::refresh() {
     joinFinished();
     Reader& reader = m_readers.emplace_back();
     reader.run = run;
-    reader.thread = std::thread([run, alias = m_alias, params = m_params, session = m_session,
-                                 self = QPointer<CatalogueReader>(this)] {
-        QList<CatalogueTable> tables;
-        try {
-            Database db;
-            db.setSession(session);
-            db.setAliasName(alias);
-            db.setParams(params);
-            db.Open();
+    reader.thread = std::thread(
+        [run, login = m_login, session = m_session, self = QPointer<CatalogueReader>(this)] {
+            QList<CatalogueTable> tables;
+            try {
+                Database db;
+                db.setSession(session);
+                db.setLogin(login);
+                db.Open();
+                {
+                    std::lock_guard lock(run->mutex);
+                    run->connection = &db.connection();
+                }
+                if (!run->cancelled)
+                    for (const QStringList& row : catalogueRows(db)) {
+                        if (tables.isEmpty() || tables.last().schema != row[0] ||
+                            tables.last().name != row[1])
+                            tables.append({row[0], row[1], {}});
+                        tables.last().columns.append(row[2]);
+                    }
+                std::lock_guard lock(run->mutex);
+                run->connection = nullptr;
+            } catch (...) {
+                // No catalogue: completion offers the keywords only.
+                std::lock_guard lock(run->mutex);
+                run->connection = nullptr;
+            }
             {
                 std::lock_guard lock(run->mutex);
-                run->connection = &db.connection();
+                if (!run->cancelled)
+                    run->tables = tables;
             }
-            if (!run->cancelled)
-                for (const QStringList& row : catalogueRows(db)) {
-                    if (tables.isEmpty() || tables.last().schema != row[0] ||
-                        tables.last().name != row[1])
-                        tables.append({row[0], row[1], {}});
-                    tables.last().columns.append(row[2]);
-                }
-            std::lock_guard lock(run->mutex);
-            run->connection = nullptr;
-        } catch (...) {
-            // No catalogue: completion offers the keywords only.
-            std::lock_guard lock(run->mutex);
-            run->connection = nullptr;
-        }
-        {
-            std::lock_guard lock(run->mutex);
-            if (!run->cancelled)
-                run->tables = tables;
-        }
-        run->done = true;
-        QMetaObject::invokeMethod(
-            self, [self] { emit self->read(); }, Qt::QueuedConnection);
-    });
+            run->done = true;
+            QMetaObject::invokeMethod(
+                self, [self] { emit self->read(); }, Qt::QueuedConnection);
+        });
 }
 
 void CatalogueReader::joinFinished() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/loginparams.h"
 #include "widgets/cataloguesource.h"
 
 #include <QObject>
@@ -22,7 +23,7 @@ public:
     explicit CatalogueReader(QObject* parent = nullptr);
     ~CatalogueReader() override;
 
-    // Starts reading with the connection's alias and parameters.
+    // Starts reading with the connection's login.
     void start(const Database& database);
     // Cancels a read and forgets what was read.
     void stop();
@@ -52,7 +53,6 @@ private:
     // Joined once their read is done, so logins do not pile up threads.
     void joinFinished();
     std::vector<Reader> m_readers;
-    QString m_alias;
-    QStringList m_params;
+    LoginParams m_login;
     Session* m_session = nullptr;
 };

@@ -4,7 +4,7 @@ class Database;
 class Tfrmlogin;
 
 // The connect command: shows the login dialog and opens the main connection
-// with the alias and parameters it gives.
+// with the login it gives.
 class ConnectCommand {
 public:
     ConnectCommand(Database& database, Tfrmlogin& login) : m_db(database), m_login(login) {}

@@ -6,13 +6,12 @@
 #include "engine/session.h"
 #include "platform/gui/commandrunner.h"
 #include "platform/textcase.h"
-#include "widgets/buttonpictures.h"
+#include "widgets/loginblock.h"
 #include "widgets/passwordedit.h"
 #include "widgets/statuspanels.h"
 #include "widgets/upperlineedit.h"
 
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -20,7 +19,6 @@ namespace {
 
 const QString kOracle = QStringLiteral("Oracle");
 const QString kOutros = QStringLiteral("Outros");
-const QString kServerTip = QStringLiteral("Selecione aqui o local de trabalho");
 
 // The settings' names of the three kinds, by index.
 const QString kKindKeys[] = {QStringLiteral("ORACLE"), QStringLiteral("POSTGRESQL"),
@@ -36,6 +34,8 @@ Tfrmlogin::Tfrmlogin(QWidget* parent, Session* session)
     buildControls();
     FormCreate();
 }
+
+Tfrmlogin::~Tfrmlogin() = default;
 
 void Tfrmlogin::attach(StatusPanels* panels, QWidget* btcatap) {
     m_panels = panels;
@@ -53,55 +53,27 @@ void Tfrmlogin::buildControls() {
     rgTipoBanco->setObjectName(QStringLiteral("rgTipoBanco"));
     rgTipoBanco->setGeometry(4, 2, 252, 42);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("Banco de Dados"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(4, 48, 252, 110);
-    const char* labels[] = {"Servidor:", "Usuário:", "Senha:"};
-    for (int i = 0; i < 3; ++i)
-        (new QLabel(QString::fromUtf8(labels[i]), GroupBox1))->setGeometry(10, 22 + i * 28, 56, 21);
-
-    DBServidorOracle = new UpperLineEdit(GroupBox1);
-    DBServidorOracle->setObjectName(QStringLiteral("DBServidorOracle"));
-    DBServidorPostgreSQL = new AliasCombo(GroupBox1);
-    DBServidorPostgreSQL->setObjectName(QStringLiteral("DBServidorPostgreSQL"));
-    DBServidorOutros = new AliasCombo(GroupBox1);
-    DBServidorOutros->setObjectName(QStringLiteral("DBServidorOutros"));
-    for (QWidget* w :
-         {static_cast<QWidget*>(DBServidorOracle), static_cast<QWidget*>(DBServidorPostgreSQL),
-          static_cast<QWidget*>(DBServidorOutros)}) {
-        w->setGeometry(70, 22, 170, 21);
-        w->setToolTip(kServerTip);
-    }
+    m_block = std::make_unique<LoginBlock>(
+        *this, 48, 166, LoginBlock::Names{"edtusuario", "edtsenha"},
+        [this](QGroupBox* group) {
+            DBServidorOracle = new UpperLineEdit(group);
+            DBServidorOracle->setObjectName(QStringLiteral("DBServidorOracle"));
+            DBServidorPostgreSQL = new AliasCombo(group);
+            DBServidorPostgreSQL->setObjectName(QStringLiteral("DBServidorPostgreSQL"));
+            DBServidorOutros = new AliasCombo(group);
+            DBServidorOutros->setObjectName(QStringLiteral("DBServidorOutros"));
+            return QList<QWidget*>{DBServidorOracle, DBServidorPostgreSQL, DBServidorOutros};
+        },
+        [this] { runCommand([this] { btnOKClick(); }); });
+    GroupBox1 = m_block->group;
+    edtusuario = m_block->user;
+    edtsenha = m_block->password;
+    btnOK = m_block->ok;
+    btnCancel = m_block->cancel;
     DBServidorPostgreSQL->hide();
     DBServidorOutros->hide();
+    connect(m_block->password, &PasswordEdit::entered, this, [this] { edtsenhaEnter(); });
 
-    edtusuario = new UpperLineEdit(GroupBox1);
-    edtusuario->setObjectName(QStringLiteral("edtusuario"));
-    edtusuario->setGeometry(70, 50, 170, 21);
-    edtusuario->setToolTip(
-        QStringLiteral("Digite aqui o seu nome para identificação no banco de dados e no Zelmar"));
-    auto* senha = new PasswordEdit(GroupBox1);
-    edtsenha = senha;
-    edtsenha->setObjectName(QStringLiteral("edtsenha"));
-    edtsenha->setGeometry(70, 78, 170, 21);
-    edtsenha->setToolTip(QStringLiteral("Digite aqui a senha de acesso ao banco de dados"));
-    connect(senha, &PasswordEdit::entered, this, [this] { edtsenhaEnter(); });
-
-    btnOK = new QPushButton(ButtonPictures::checkMark(), QStringLiteral("O&K"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setToolTip(QStringLiteral("Efetuar Login"));
-    btnOK->setGeometry(96, 166, 75, 25);
-    btnCancel = new QPushButton(QStringLiteral("&Cancelar"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setToolTip(QStringLiteral("Cancelar"));
-    btnCancel->setGeometry(178, 166, 75, 25);
-    btnOK->setAutoDefault(false);
-    btnCancel->setAutoDefault(false);
-    connect(btnOK, &QPushButton::clicked, this, [this] {
-        setResult(QDialog::Accepted); // closes with OK even when the handler fails
-        runCommand([this] { btnOKClick(); });
-        done(QDialog::Accepted);
-    });
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     connect(rgTipoBanco, &RadioGroup::clicked, this,
             [this] { runCommand([this] { rgTipoBancoClick(); }); });
@@ -148,6 +120,12 @@ QString Tfrmlogin::serverText() const {
     }
 }
 
+LoginParams Tfrmlogin::loginParams() const {
+    if (databaseKind() == kindOutros)
+        return LoginParams::forAlias(serverText(), edtusuario->text(), edtsenha->text());
+    return LoginParams::forServer(AliasAtual, serverText(), edtusuario->text(), edtsenha->text());
+}
+
 // --- Alias discovery ---------------------------------------------------------
 
 void Tfrmlogin::FormCreate() {
@@ -183,14 +161,7 @@ void Tfrmlogin::resizeEvent(QResizeEvent* event) {
     // The groups and fields follow the width the user gives the dialog.
     const int w = width();
     rgTipoBanco->setFixedWidth(w - 8);
-    GroupBox1->setFixedWidth(w - 8);
-    for (QWidget* field :
-         {static_cast<QWidget*>(DBServidorOracle), static_cast<QWidget*>(DBServidorPostgreSQL),
-          static_cast<QWidget*>(DBServidorOutros), static_cast<QWidget*>(edtusuario),
-          static_cast<QWidget*>(edtsenha)})
-        field->setFixedWidth(w - 90);
-    btnCancel->move(w - 82, btnCancel->y());
-    btnOK->move(w - 164, btnOK->y());
+    m_block->fitWidth(w);
 }
 
 void Tfrmlogin::FormShow() {

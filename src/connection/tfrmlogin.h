@@ -1,10 +1,14 @@
 #pragma once
 
+#include "engine/loginparams.h"
 #include "platform/kindsource.h"
 
 #include <QDialog>
 
+#include <memory>
+
 class AliasCombo;
+class LoginBlock;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -21,6 +25,7 @@ class Tfrmlogin : public QDialog, public KindSource {
 public:
     // Discovers the aliases of the session (the engine's default one unless given).
     explicit Tfrmlogin(QWidget* parent = nullptr, Session* session = nullptr);
+    ~Tfrmlogin() override;
 
     // The main window's parts the dialog writes to: status panels 3, 5 and 7
     // and the session manager button.
@@ -42,6 +47,9 @@ public:
 
     // The server text of the selected kind.
     QString serverText() const;
+    // What the confirmed dialog logs in with: Outros names the alias itself,
+    // the other kinds a server under the alias btnOKClick chose.
+    LoginParams loginParams() const;
     QWidget* serverControl(int kind) const;
 
     // Process-wide alias values.
@@ -72,6 +80,7 @@ private:
     void watchKeys(QWidget* w);
 
     Session* m_session;
+    std::unique_ptr<LoginBlock> m_block;
     StatusPanels* m_panels = nullptr;
     QWidget* m_btcatap = nullptr;
 };

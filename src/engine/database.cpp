@@ -41,18 +41,14 @@ Database* Database::findByName(const QString& name) {
 }
 
 void Database::setAliasName(const QString& alias) {
-    if (alias != m_aliasName && Connected())
+    if (alias != m_login.alias && Connected())
         Close();
-    m_aliasName = alias;
+    m_login.alias = alias;
 }
 
-QString Database::param(const QString& name) const {
-    for (const QString& line : m_params) {
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq >= 0 && TextCase::asciiEquals(line.left(eq).trimmed(), name))
-            return line.mid(eq + 1);
-    }
-    return {};
+void Database::setLogin(const LoginParams& login) {
+    setAliasName(login.alias);
+    m_login = login;
 }
 
 bool Database::Connected() const { return m_connection && m_connection->isOpen(); }
@@ -70,14 +66,14 @@ void Database::setConnected(bool connected) {
     if (Connected())
         return;
     const Session& session = m_session ? *m_session : Session::defaultSession();
-    const Alias& alias = session.alias(m_aliasName);
+    const Alias& alias = session.alias(m_login.alias);
     ConnectSettings s;
     s.aliasName = alias.name;
     s.driverName = alias.driverName();
     s.aliasKeys = alias.keys;
-    s.serverName = param(QStringLiteral("SERVER NAME"));
-    s.userName = param(QStringLiteral("USER NAME"));
-    s.password = param(QStringLiteral("PASSWORD"));
+    s.serverName = m_login.serverName();
+    s.userName = m_login.user;
+    s.password = m_login.password;
     const QString seed = s.key(QStringLiteral("CREATE FROM"));
     if (!seed.isEmpty())
         DemoDatabase::ensureCreated(s.key(QStringLiteral("PATH")), seed);
@@ -118,7 +114,7 @@ void Database::noteFailure() {
 
 template <typename Work> void Database::onConnection(Work work) {
     if (!Connected())
-        throw EngineError(QStringLiteral("The database %1 is not connected.").arg(m_aliasName));
+        throw EngineError(QStringLiteral("The database %1 is not connected.").arg(m_login.alias));
     try {
         work(*m_connection);
     } catch (...) {

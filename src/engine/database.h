@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/driver.h"
+#include "engine/loginparams.h"
 
 #include <QList>
 #include <QObject>
@@ -11,8 +12,8 @@
 class Query;
 class Session;
 
-// One connection to an alias of the engine. Parameters are lines
-// "SERVER NAME=", "USER NAME=", "PASSWORD=" merged over the alias's keys.
+// One connection to an alias of the engine, with the login's server, user and
+// password merged over the alias's keys.
 class Database : public QObject {
     Q_OBJECT
 public:
@@ -21,11 +22,14 @@ public:
 
     QString DatabaseName() const { return m_databaseName; }
     void setDatabaseName(const QString& name) { m_databaseName = name; }
-    QString AliasName() const { return m_aliasName; }
+    QString AliasName() const { return m_login.alias; }
+    // A new alias closes an open connection.
     void setAliasName(const QString& alias);
-    QStringList& Params() { return m_params; }
-    const QStringList& Params() const { return m_params; }
-    void setParams(const QStringList& params) { m_params = params; }
+    // The alias and what the login gives; used at the next open.
+    void setLogin(const LoginParams& login);
+    const LoginParams& login() const { return m_login; }
+    // The login as parameter lines ("SERVER NAME=", "USER NAME=", "PASSWORD=").
+    QStringList Params() const { return m_login.lines(); }
     // The engine never asks for a login itself; the flag is kept for callers.
     bool LoginPrompt() const { return m_loginPrompt; }
     void setLoginPrompt(bool prompt) { m_loginPrompt = prompt; }
@@ -66,15 +70,13 @@ signals:
 
 private:
     friend class Query;
-    QString param(const QString& name) const;
     // Runs work on the open connection; a failure that lost it is noted.
     template <typename Work> void onConnection(Work work);
     void attach(Query* q) { m_queries.append(q); }
     void detach(Query* q) { m_queries.removeAll(q); }
 
     QString m_databaseName;
-    QString m_aliasName;
-    QStringList m_params;
+    LoginParams m_login;
     bool m_loginPrompt = false;
     TTransIsolation m_isolation = tiReadCommitted;
     QString m_driverName;

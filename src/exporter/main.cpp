@@ -202,13 +202,10 @@ int run(const QStringList& args) {
         const QString sql = readSql(o);
         Database db;
         db.setDatabaseName(QStringLiteral("Exportacao"));
-        db.setAliasName(o.alias);
-        QStringList params;
-        if (!o.server.isEmpty())
-            params << QStringLiteral("SERVER NAME=") + o.server;
-        params << QStringLiteral("USER NAME=") + o.user
-               << QStringLiteral("PASSWORD=") + readPassword();
-        db.setParams(params);
+        const QString password = readPassword();
+        db.setLogin(o.server.isEmpty()
+                        ? LoginParams::forAlias(o.alias, o.user, password)
+                        : LoginParams::forServer(o.alias, o.server, o.user, password));
         // One snapshot for the whole export, whatever the format reads.
         db.setTransIsolation(tiRepeatableRead);
         db.Open();

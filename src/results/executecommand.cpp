@@ -109,9 +109,7 @@ void ExecuteCommand::report(const QString& sql, const QDateTime& start, const QD
     run.sql = sql;
     run.alias = m_db.AliasName();
     run.databaseKind = m_kind.databaseKind();
-    for (const QString& line : m_db.Params())
-        if (line.startsWith(QLatin1String("USER NAME="), Qt::CaseInsensitive))
-            run.userName = line.mid(10);
+    run.userName = m_db.login().user; // never the password
     run.elapsedMs = start.msecsTo(end);
     run.error = error;
     if (error.isEmpty()) {

@@ -1,21 +1,18 @@
 #pragma once
 
-#include <QElapsedTimer>
-#include <QObject>
-#include <QPointer>
+#include "platform/gui/busyinput.h"
 
-class QLabel;
+#include <QElapsedTimer>
+
 class QWidget;
 
 // Keeps the main window alive during a long export: once per time slice it
 // shows the rows written so far over the status bar and lets the message
 // loop run. Meanwhile the window takes no input but Esc, which stops the
 // export (tick then raises the silent abort).
-class ExportProgress : public QObject {
-    Q_OBJECT
+class ExportProgress {
 public:
     ExportProgress(QWidget& window, QWidget& statusBar);
-    ~ExportProgress() override;
 
     // After each record, with the number written so far.
     void tick(int rows);
@@ -25,15 +22,8 @@ public:
     static void setSliceMs(int ms);
     static int sliceMs();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    bool isOurs(QObject* object) const;
-
-    QPointer<QWidget> m_window;
-    QPointer<QWidget> m_statusBar;
-    QPointer<QLabel> m_label;
+    BusyInput m_input;
     QElapsedTimer m_slice;
     bool m_cancelled = false;
 };

@@ -46,11 +46,10 @@ TDMGerenciador::TDMGerenciador(QObject* parent) : QObject(parent) {
     DBGerenciador = new Database(this);
     DBGerenciador->setObjectName(QStringLiteral("DBGerenciador"));
     DBGerenciador->setDatabaseName(kDatabaseName);
-    DBGerenciador->setAliasName(QStringLiteral("ZELMAR"));
     DBGerenciador->setLoginPrompt(false);
-    // Declared only: every login clears them before it connects.
-    DBGerenciador->setParams({QStringLiteral("USER NAME=NDKILL"),
-                              QStringLiteral("PASSWORD=") + ManagerSettings::declaredPassword()});
+    // Declared only: every login replaces it before it connects.
+    DBGerenciador->setLogin(LoginParams::forAlias(
+        QStringLiteral("ZELMAR"), QStringLiteral("NDKILL"), ManagerSettings::declaredPassword()));
 
     qrProcesso = boundQuery(this, "qrProcesso", DBGerenciador, sessionListSql());
     qrusuario = boundQuery(this, "qrusuario", DBGerenciador, ndkillCheckSql());

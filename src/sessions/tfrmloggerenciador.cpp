@@ -10,13 +10,12 @@
 #include "sessions/sessionrefs.h"
 #include "sessions/tdmgerenciador.h"
 #include "sessions/tfrmgerenciador.h"
-#include "widgets/buttonpictures.h"
+#include "widgets/loginblock.h"
 #include "widgets/passwordedit.h"
 #include "widgets/upperlineedit.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
 
 TfrmlogGerenciador::TfrmlogGerenciador(TDMGerenciador& data, EditorHost& editors, QWidget* parent)
@@ -40,43 +39,20 @@ void TfrmlogGerenciador::buildControls() {
     setMinimumSize(231, 150);
     setMaximumSize(260, 170);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("Banco de Dados"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(4, 4, 252, 110);
-    const char* labels[] = {"Servidor:", "Usuário:", "Senha:"};
-    for (int i = 0; i < 3; ++i)
-        (new QLabel(QString::fromUtf8(labels[i]), GroupBox1))->setGeometry(10, 22 + i * 28, 56, 21);
+    m_block = std::make_unique<LoginBlock>(
+        *this, 4, 128, LoginBlock::Names{"edusuario", "edsenha"},
+        [this](QGroupBox* group) {
+            EdServidor = new UpperLineEdit(group);
+            EdServidor->setObjectName(QStringLiteral("EdServidor"));
+            return QList<QWidget*>{EdServidor};
+        },
+        [this] { runCommand([this] { btnOKClick(); }); });
+    GroupBox1 = m_block->group;
+    edusuario = m_block->user;
+    edsenha = m_block->password;
+    btnOK = m_block->ok;
+    btnCancel = m_block->cancel;
 
-    EdServidor = new UpperLineEdit(GroupBox1);
-    EdServidor->setObjectName(QStringLiteral("EdServidor"));
-    EdServidor->setGeometry(70, 22, 170, 21);
-    EdServidor->setToolTip(QStringLiteral("Selecione aqui o local de trabalho"));
-    edusuario = new UpperLineEdit(GroupBox1);
-    edusuario->setObjectName(QStringLiteral("edusuario"));
-    edusuario->setGeometry(70, 50, 170, 21);
-    edusuario->setToolTip(
-        QStringLiteral("Digite aqui o seu nome para identificação no banco de dados e no Zelmar"));
-    edsenha = new PasswordEdit(GroupBox1);
-    edsenha->setObjectName(QStringLiteral("edsenha"));
-    edsenha->setGeometry(70, 78, 170, 21);
-    edsenha->setToolTip(QStringLiteral("Digite aqui a senha de acesso ao banco de dados"));
-
-    btnOK = new QPushButton(ButtonPictures::checkMark(), QStringLiteral("O&K"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setToolTip(QStringLiteral("Efetuar Login"));
-    btnOK->setGeometry(96, 128, 75, 25);
-    btnCancel = new QPushButton(QStringLiteral("&Cancelar"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setToolTip(QStringLiteral("Cancelar"));
-    btnCancel->setGeometry(178, 128, 75, 25);
-    // No default button: Enter walks the fields and presses only a focused button.
-    btnOK->setAutoDefault(false);
-    btnCancel->setAutoDefault(false);
-    connect(btnOK, &QPushButton::clicked, this, [this] {
-        setResult(QDialog::Accepted); // closes with OK even when the handler fails
-        runCommand([this] { btnOKClick(); });
-        done(QDialog::Accepted);
-    });
     connect(btnCancel, &QPushButton::clicked, this, [this] {
         runCommand([this] { btnCancelClick(); });
         done(QDialog::Rejected);
@@ -109,13 +85,7 @@ void TfrmlogGerenciador::showEvent(QShowEvent* event) {
 void TfrmlogGerenciador::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     // The group and its fields follow the width the user gives the dialog.
-    const int w = width();
-    GroupBox1->setFixedWidth(w - 8);
-    for (QWidget* field : {static_cast<QWidget*>(EdServidor), static_cast<QWidget*>(edusuario),
-                           static_cast<QWidget*>(edsenha)})
-        field->setFixedWidth(w - 90);
-    btnCancel->move(w - 82, btnCancel->y());
-    btnOK->move(w - 164, btnOK->y());
+    m_block->fitWidth(width());
 }
 
 void TfrmlogGerenciador::FormShow() {
@@ -146,17 +116,21 @@ void TfrmlogGerenciador::FormClose() {
 
 // --- Login and cancel ---------------------------------------------------------------
 
+LoginParams TfrmlogGerenciador::loginParams() const {
+    return LoginParams::forServer(AliasGerenciador, EdServidor->text(), edusuario->text(),
+                                  edsenha->text());
+}
+
 void TfrmlogGerenciador::btnOKClick() {
     try {
         Database& db = *m_data.DBGerenciador;
         db.setConnected(false);
-        db.Params().clear();
-        if (AliasGerenciador.isEmpty())
+        if (AliasGerenciador.isEmpty()) {
+            // The declared password goes all the same.
+            db.setLogin(LoginParams::forAlias(db.AliasName(), QString(), QString()));
             throw AppError(QStringLiteral("Nenhum alias com DRIVER=ORACLE está configurado."));
-        db.setAliasName(AliasGerenciador);
-        db.Params() << QStringLiteral("SERVER NAME=") + EdServidor->text()
-                    << QStringLiteral("USER NAME=") + edusuario->text()
-                    << QStringLiteral("PASSWORD=") + edsenha->text();
+        }
+        db.setLogin(loginParams());
         db.setConnected(true);
     } catch (const std::exception& e) {
         dialogs().showMessage(QStringLiteral("Não foi possível Efetuar Login. Erro: ") +

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "engine/loginparams.h"
+
 #include <QDialog>
 
+#include <memory>
+
 class EditorHost;
+class LoginBlock;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -27,6 +32,8 @@ public:
     void btnCancelClick();
     bool FormKeyDown(QWidget* focused, int key);
     void EdServidorKeyPress();
+    // What OK logs in with: the typed server under the manager's alias.
+    LoginParams loginParams() const;
     void edusuarioKeyPress();
 
     QGroupBox* GroupBox1;
@@ -50,4 +57,5 @@ private:
 
     TDMGerenciador& m_data;
     EditorHost& m_editors;
+    std::unique_ptr<LoginBlock> m_block;
 };

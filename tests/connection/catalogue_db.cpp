@@ -66,9 +66,7 @@ TEST_F(Completion, PostgreSQLNamesComeFromTheirOwnConnectionAndLeaveTheTransacti
         << "keywords without a connection";
     EXPECT_FALSE(offered(QStringLiteral("select * from ")).contains(QStringLiteral("pedidos")));
 
-    ui().DBGeral->setAliasName(QStringLiteral("PGTESTE"));
-    ui().DBGeral->setParams(
-        {QStringLiteral("USER NAME=") + pg.user, QStringLiteral("PASSWORD=") + pg.password});
+    ui().DBGeral->setLogin(LoginParams::forAlias(QStringLiteral("PGTESTE"), pg.user, pg.password));
     ASSERT_TRUE(runCommand([this] { ui().DBGeral->setConnected(true); }));
     ASSERT_TRUE(probe().catalogue().waitUntilRead(20000));
     // The user's transaction, with a row of its own.
@@ -147,8 +145,8 @@ protected:
 } // namespace
 
 TEST_F(SqliteCompletion, SQLiteNamesComeFromSqliteMasterAndTableInfo) {
-    ui().DBGeral->setAliasName(QStringLiteral("LOJA"));
-    ui().DBGeral->setParams({QStringLiteral("USER NAME=suporte")});
+    ui().DBGeral->setLogin(
+        LoginParams::forAlias(QStringLiteral("LOJA"), QStringLiteral("suporte"), QString()));
     ASSERT_TRUE(runCommand([this] { ui().DBGeral->setConnected(true); }))
         << dlg().asked().value(0).text.toStdString();
     ui().DBGeral->StartTransaction();
@@ -180,8 +178,8 @@ TEST_F(SqliteCompletion, SQLiteNamesComeFromSqliteMasterAndTableInfo) {
 // SQLite's ODBC driver has no information schema: the names come from the
 // driver's own catalogue functions.
 TEST_F(SqliteCompletion, OdbcNamesComeFromTheDriversCatalogueFunctions) {
-    ui().DBGeral->setAliasName(QStringLiteral("LOJAODBC"));
-    ui().DBGeral->setParams({QStringLiteral("USER NAME=suporte")});
+    ui().DBGeral->setLogin(
+        LoginParams::forAlias(QStringLiteral("LOJAODBC"), QStringLiteral("suporte"), QString()));
     ASSERT_TRUE(runCommand([this] { ui().DBGeral->setConnected(true); }))
         << dlg().asked().value(0).text.toStdString();
     ASSERT_TRUE(probe().catalogue().waitUntilRead(20000));

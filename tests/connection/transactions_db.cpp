@@ -48,9 +48,8 @@ protected:
     }
     // Connects the main connection straight, as a confirmed login leaves it.
     void connectDirect() {
-        ui().DBGeral->setAliasName(QStringLiteral("PGTESTE"));
-        ui().DBGeral->setParams(
-            {QStringLiteral("USER NAME=") + role, QStringLiteral("PASSWORD=Senha-") + suffix});
+        ui().DBGeral->setLogin(LoginParams::forAlias(QStringLiteral("PGTESTE"), role,
+                                                     QStringLiteral("Senha-") + suffix));
         ui().DBGeral->setConnected(true);
     }
     int rowsSeenByOthers() {

@@ -50,8 +50,9 @@ TEST_F(EngineDb, WrongPasswordGivesTheServerMessageAndNoPassword) {
         QStringLiteral("Wr0ngSecret-%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
     for (const char* alias : {"PG", "ODBCPG", "ORA"}) {
         auto db = connect(alias, false);
-        db->Params().removeLast();
-        db->Params() << "PASSWORD=" + secret;
+        LoginParams login = db->login();
+        login.password = secret;
+        db->setLogin(login);
         try {
             db->setConnected(true);
             ADD_FAILURE() << alias << ": a wrong password must fail";
@@ -268,8 +269,9 @@ TEST_F(EngineDb, NoOdbcConnectionWritesACommunicationLog) {
         if (QLatin1String(alias) == QLatin1String("ODBCLITE"))
             continue;
         auto db = connect(alias, false);
-        db->Params().removeLast();
-        db->Params() << QStringLiteral("PASSWORD=") + wrong;
+        LoginParams login = db->login();
+        login.password = wrong;
+        db->setLogin(login);
         EXPECT_THROW(db->setConnected(true), EngineError);
     }
     if (previousIni.isNull())

@@ -1,10 +1,12 @@
 // Pure logic of the engine: type names and table, alias file, live-select
 // shapes, value texts and the row store.
 #include "engine/aliasstore.h"
+#include "engine/database.h"
 #include "engine/driver.h"
 #include "engine/engineerror.h"
 #include "engine/fieldtype.h"
 #include "engine/liveselect.h"
+#include "engine/loginparams.h"
 #include "engine/odbcconnectstring.h"
 #include "engine/odbcdriver.h"
 #include "engine/rowstore.h"
@@ -102,6 +104,46 @@ TEST(AliasFile, ARepeatedSectionKeepsItsKeysUnderItsOwnName) {
     ASSERT_NE(s.find("LOJ\u00c3O"), nullptr);
     EXPECT_EQ(s.find("LOJ\u00c3O")->value("PATH"), "/l.db");
     EXPECT_EQ(session.GetAliasDriverName("loj\u00e3o"), "SQLITE");
+}
+
+// The login's parameter lines are written in one place; the drivers get the
+// typed values, so nothing in a password is read back as another line.
+TEST(LoginParameters, LinesForEachKindAndTheValuesTheDatabaseKeeps) {
+    const struct {
+        LoginParams login;
+        QStringList lines;
+        QString serverName;
+    } cases[] = {
+        {LoginParams::forServer("ORA", "TNS01", "ANA", "segredo"),
+         {"SERVER NAME=TNS01", "USER NAME=ANA", "PASSWORD=segredo"},
+         "TNS01"},
+        // An empty server is still the login's: its line is written.
+        {LoginParams::forServer("ORA", "", "ANA", ""),
+         {"SERVER NAME=", "USER NAME=ANA", "PASSWORD="},
+         ""},
+        {LoginParams::forAlias("DEMO", "SUPORTE", ""), {"USER NAME=SUPORTE", "PASSWORD="}, ""},
+        // A server text given to an alias login reaches no driver.
+        {{"DEMO", "TNS01", "JO\u00c3O", "x", LoginParams::Kind::Alias},
+         {"USER NAME=JO\u00c3O", "PASSWORD=x"},
+         ""},
+        {LoginParams::forAlias("PG", "eu", "\nSERVER NAME=b=c"),
+         {"USER NAME=eu", "PASSWORD=\nSERVER NAME=b=c"},
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines.join('|').toStdString());
+        EXPECT_EQ(c.login.lines(), c.lines);
+        EXPECT_EQ(c.login.serverName(), c.serverName);
+        Database db;
+        db.setLogin(c.login);
+        EXPECT_EQ(db.AliasName(), c.login.alias);
+        EXPECT_EQ(db.Params(), c.lines);
+        EXPECT_EQ(db.login().password, c.login.password);
+        // Another alias keeps the login's user and password.
+        db.setAliasName("OUTRO");
+        EXPECT_EQ(db.login().alias, "OUTRO");
+        EXPECT_EQ(db.Params(), c.lines);
+    }
 }
 
 TEST(OdbcConnectionString, EveryOdbcConnectionSwitchesTheDriverLogOffUnlessTheAliasAsks) {

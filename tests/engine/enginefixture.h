@@ -101,13 +101,11 @@ inline std::unique_ptr<Database> EngineDb::connect(const QString& alias, bool op
     auto db = std::make_unique<Database>();
     db->setSession(session.get());
     db->setDatabaseName(QStringLiteral("Geral"));
-    db->setAliasName(alias);
     const bool server = alias != u"LITE" && alias != u"ODBCLITE";
-    if (alias == u"ORA")
-        db->Params() << QStringLiteral("SERVER NAME=") + pg->database;
-    if (server)
-        db->Params() << QStringLiteral("USER NAME=") + pg->user
-                     << QStringLiteral("PASSWORD=") + pg->password;
+    const QString user = server ? pg->user : QString();
+    const QString password = server ? pg->password : QString();
+    db->setLogin(alias == u"ORA" ? LoginParams::forServer(alias, pg->database, user, password)
+                                 : LoginParams::forAlias(alias, user, password));
     if (open)
         db->setConnected(true);
     return db;

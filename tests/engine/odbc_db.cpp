@@ -233,8 +233,9 @@ TEST_F(EngineDb, OdbcConnectionForms) {
         EXPECT_EQ(q.Fields(3)->canonical(), "f");
         EXPECT_TRUE(q.Fields(4)->IsNull());
         auto wrong = connect(alias, false);
-        wrong->Params().removeLast();
-        wrong->Params() << "PASSWORD=Err}a;da{";
+        LoginParams login = wrong->login();
+        login.password = QStringLiteral("Err}a;da{");
+        wrong->setLogin(login);
         try {
             wrong->setConnected(true);
             ADD_FAILURE() << "a wrong password must fail";

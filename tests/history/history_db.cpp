@@ -37,9 +37,8 @@ protected:
         ini.write("[Historico]\r\nARQUIVO=" + path.toLocal8Bit() + "\r\n");
     }
     void connectDirect() {
-        ui().DBGeral->setAliasName(QStringLiteral("PGTESTE"));
-        ui().DBGeral->setParams(
-            {QStringLiteral("USER NAME=") + pg.user, QStringLiteral("PASSWORD=") + pg.password});
+        ui().DBGeral->setLogin(
+            LoginParams::forAlias(QStringLiteral("PGTESTE"), pg.user, pg.password));
         ui().DBGeral->setConnected(true);
     }
     bool execute(const QString& sql) {

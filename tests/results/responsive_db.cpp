@@ -370,9 +370,7 @@ TEST_F(ResponsiveDb, OdbcStatementIsCancelledWithEsc) {
                    .arg(pg.host)
                    .arg(pg.port)
                    .arg(pg.database));
-    ui().DBGeral->setAliasName(QStringLiteral("PGODBC"));
-    ui().DBGeral->setParams(
-        {QStringLiteral("USER NAME=") + pg.user, QStringLiteral("PASSWORD=") + pg.password});
+    ui().DBGeral->setLogin(LoginParams::forAlias(QStringLiteral("PGODBC"), pg.user, pg.password));
     ui().DBGeral->setConnected(true);
     PaintCounter paints(ui().lblTimer);
     Seen seen;
@@ -399,8 +397,8 @@ TEST_F(ResponsiveSqlite, ALongRecursiveQueryIsInterruptedWithEsc) {
     sqlite3_close(db);
     useAliases(QStringLiteral("[LONGA]\nDRIVER=SQLITE\nPATH=%1\n").arg(path));
     startWith({});
-    ui().DBGeral->setAliasName(QStringLiteral("LONGA"));
-    ui().DBGeral->setParams({QStringLiteral("USER NAME=eu")});
+    ui().DBGeral->setLogin(
+        LoginParams::forAlias(QStringLiteral("LONGA"), QStringLiteral("eu"), QString()));
     ui().DBGeral->setConnected(true);
     PaintCounter paints(ui().lblTimer);
     Seen seen;

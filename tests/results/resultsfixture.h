@@ -51,9 +51,8 @@ protected:
 
     // Sets the main connection's parameters as a confirmed login leaves them.
     void setParams() {
-        ui().DBGeral->setAliasName(QStringLiteral("PGTESTE"));
-        ui().DBGeral->setParams(
-            {QStringLiteral("USER NAME=") + pg.user, QStringLiteral("PASSWORD=") + pg.password});
+        ui().DBGeral->setLogin(
+            LoginParams::forAlias(QStringLiteral("PGTESTE"), pg.user, pg.password));
     }
     void connectDirect() {
         setParams();
