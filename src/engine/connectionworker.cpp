@@ -3,6 +3,7 @@
 #include "engine/engineerror.h"
 #include "engine/serverwait.h"
 
+#include <climits>
 #include <thread>
 
 ConnectionWorker::ConnectionWorker() {
@@ -81,6 +82,21 @@ void ConnectionWorker::run() {
     }
 }
 
+namespace {
+// A caller asking for blocks at least this big reads on through the result:
+// the next block is read while it works on this one.
+constexpr int readAheadFrom = 1024;
+} // namespace
+
+// A block read on the worker before the caller asks for it. Only the worker
+// touches it until the caller's next call, which runs after it.
+struct ReadAhead {
+    explicit ReadAhead(int columns) : rows(columns) {}
+    RowStore rows;
+    bool atEnd = false;
+    std::exception_ptr error;
+};
+
 // A cursor whose driver cursor lives on the connection's worker.
 class ThreadedCursor : public Cursor {
 public:
@@ -92,7 +108,8 @@ public:
 
     ~ThreadedCursor() override {
         m_conn.unregisterCursor(this);
-        // Released on its own thread, before anything posted after it.
+        // Released on its own thread, after a block read ahead and before
+        // anything posted after it.
         m_conn.m_worker.post([inner = m_inner.release()] { delete inner; });
     }
 
@@ -103,32 +120,63 @@ public:
         // The rows are read into a block of their own: the caller's store
         // stays the caller's while it repaints during the wait.
         RowStore block(into.columnCount());
+        std::shared_ptr<ReadAhead> ahead = std::move(m_ahead);
         int got = 0;
+        bool atEnd = m_atEnd;
         try {
             m_conn.run(
                 [&](DriverConnection&) {
+                    if (ahead) {
+                        got = ahead->rows.moveFirstRows(maxRows < 0 ? INT_MAX : maxRows, block);
+                        atEnd = ahead->atEnd && ahead->rows.rowCount() == 0;
+                        if (ahead->rows.rowCount() > 0)
+                            return; // the rest waits for the next call
+                        if (ahead->error)
+                            std::rethrow_exception(ahead->error);
+                        ahead.reset();
+                    }
+                    if (atEnd || (maxRows >= 0 && got >= maxRows))
+                        return;
                     try {
-                        got = m_inner->fetch(maxRows, block);
+                        got += m_inner->fetch(maxRows < 0 ? -1 : maxRows - got, block);
                     } catch (...) {
-                        m_atEnd = m_inner->atEnd();
+                        atEnd = m_inner->atEnd();
                         throw;
                     }
-                    m_atEnd = m_inner->atEnd();
+                    atEnd = m_inner->atEnd();
                 },
                 false);
         } catch (...) {
-            into.appendRows(block); // what arrived before the failure is kept
+            m_atEnd = atEnd;
+            into.appendRows(std::move(block)); // what arrived before the failure is kept
             throw;
         }
-        into.appendRows(block);
+        into.appendRows(std::move(block));
+        m_atEnd = atEnd;
+        m_ahead = std::move(ahead);
+        if (!m_ahead && !m_atEnd && maxRows >= readAheadFrom)
+            readAhead(maxRows);
         return got;
     }
 
 private:
+    void readAhead(int rows) {
+        m_ahead = std::make_shared<ReadAhead>(int(m_columns.size()));
+        m_conn.m_worker.post([ahead = m_ahead, inner = m_inner.get(), rows] {
+            try {
+                inner->fetch(rows, ahead->rows);
+            } catch (...) {
+                ahead->error = std::current_exception();
+            }
+            ahead->atEnd = inner->atEnd();
+        });
+    }
+
     ThreadedConnection& m_conn;
     std::unique_ptr<Cursor> m_inner;
     QList<ColumnInfo> m_columns;
     bool m_atEnd;
+    std::shared_ptr<ReadAhead> m_ahead;
 };
 
 ThreadedConnection::ThreadedConnection(Factory make) : m_make(std::move(make)) {}
@@ -245,7 +293,7 @@ qint64 ThreadedConnection::executeParams(const QString& sql, const QList<Param>&
         n = c.executeParams(sql, params, returned ? &block : nullptr);
     });
     if (returned)
-        returned->appendRows(block);
+        returned->appendRows(std::move(block));
     return n;
 }
 
