@@ -90,7 +90,6 @@ void RowStore::appendRows(RowStore&& other) {
             m_chunks.push_back(std::move(chunk));
         }
     }
-    m_index.reserve(m_index.size() + other.m_index.size());
     for (const Location& loc : other.m_index) {
         const Location& to = moved[loc.chunk];
         m_index.push_back({to.chunk, to.offset + loc.offset});
