@@ -3,7 +3,7 @@
 #include "engine/engineerror.h"
 #include "engine/serverwait.h"
 
-#include <climits>
+#include <algorithm>
 #include <thread>
 
 ConnectionWorker::ConnectionWorker() {
@@ -88,13 +88,30 @@ namespace {
 constexpr int readAheadFrom = 1024;
 } // namespace
 
-// A block read on the worker before the caller asks for it. Only the worker
-// touches it until the caller's next call, which runs after it.
+// Rows read on the worker before the caller asked for them: a block read
+// ahead, or the rest of a result read to free the connection. Only the
+// worker touches it until the caller's next call, which runs after it.
 struct ReadAhead {
     explicit ReadAhead(int columns) : rows(columns) {}
     RowStore rows;
+    int taken = 0; // rows already handed to the caller
     bool atEnd = false;
     std::exception_ptr error;
+
+    int left() const { return rows.rowCount() - taken; }
+    // Hands up to n rows (all when n < 0) to into: the whole block as it is
+    // when it all goes, copies otherwise.
+    int take(int n, RowStore& into) {
+        if (taken == 0 && (n < 0 || n >= rows.rowCount())) {
+            const int all = rows.rowCount();
+            into.appendRows(std::move(rows));
+            return all;
+        }
+        const int count = n < 0 ? left() : std::min(n, left());
+        rows.copyRows(taken, count, into);
+        taken += count;
+        return count;
+    }
 };
 
 // A cursor whose driver cursor lives on the connection's worker.
@@ -120,46 +137,76 @@ public:
         // The rows are read into a block of their own: the caller's store
         // stays the caller's while it repaints during the wait.
         RowStore block(into.columnCount());
-        std::shared_ptr<ReadAhead> ahead = std::move(m_ahead);
         int got = 0;
-        bool atEnd = m_atEnd;
         try {
-            m_conn.run(
-                [&](DriverConnection&) {
-                    if (ahead) {
-                        got = ahead->rows.moveFirstRows(maxRows < 0 ? INT_MAX : maxRows, block);
-                        atEnd = ahead->atEnd && ahead->rows.rowCount() == 0;
-                        if (ahead->rows.rowCount() > 0)
-                            return; // the rest waits for the next call
-                        if (ahead->error)
-                            std::rethrow_exception(ahead->error);
-                        ahead.reset();
-                    }
-                    if (atEnd || (maxRows >= 0 && got >= maxRows))
-                        return;
-                    try {
-                        got += m_inner->fetch(maxRows < 0 ? -1 : maxRows - got, block);
-                    } catch (...) {
-                        atEnd = m_inner->atEnd();
-                        throw;
-                    }
-                    atEnd = m_inner->atEnd();
-                },
-                false);
+            m_conn.run([&](DriverConnection&) { got = readInto(maxRows, block); }, false);
         } catch (...) {
-            m_atEnd = atEnd;
             into.appendRows(std::move(block)); // what arrived before the failure is kept
             throw;
         }
         into.appendRows(std::move(block));
-        m_atEnd = atEnd;
-        m_ahead = std::move(ahead);
         if (!m_ahead && !m_atEnd && maxRows >= readAheadFrom)
             readAhead(maxRows);
         return got;
     }
 
+    // The rest of the rows wait here, read in blocks so the wait shows them
+    // coming and Esc stops it.
+    void requestDrain() override {
+        while (!m_atEnd) {
+            if (!m_ahead)
+                m_ahead = std::make_shared<ReadAhead>(int(m_columns.size()));
+            const auto ahead = m_ahead;
+            m_conn.run(
+                [&](DriverConnection&) {
+                    if (ahead->error)
+                        return;
+                    try {
+                        m_inner->fetch(drainBlock, ahead->rows);
+                    } catch (...) {
+                        ahead->error = std::current_exception();
+                    }
+                    ahead->atEnd = m_inner->atEnd();
+                },
+                false);
+            if (ahead->error) {
+                // Told at the fetch that reaches these rows; the other
+                // statement meets the connection as the failure left it.
+                return;
+            }
+            if (ahead->atEnd)
+                break;
+            ServerWait::current().rowsFetched(ahead->left());
+        }
+    }
+
 private:
+    static constexpr int drainBlock = 4096;
+
+    // On the worker: rows read ahead first, then from the driver.
+    int readInto(int maxRows, RowStore& block) {
+        int got = 0;
+        if (m_ahead) {
+            got = m_ahead->take(maxRows, block);
+            if (m_ahead->left() > 0)
+                return got; // the rest waits for the next call
+            const std::shared_ptr<ReadAhead> done = std::move(m_ahead);
+            m_atEnd = done->atEnd;
+            if (done->error)
+                std::rethrow_exception(done->error);
+        }
+        if (m_atEnd || (maxRows >= 0 && got >= maxRows))
+            return got;
+        try {
+            got += m_inner->fetch(maxRows < 0 ? -1 : maxRows - got, block);
+        } catch (...) {
+            m_atEnd = m_inner->atEnd();
+            throw;
+        }
+        m_atEnd = m_inner->atEnd();
+        return got;
+    }
+
     void readAhead(int rows) {
         m_ahead = std::make_shared<ReadAhead>(int(m_columns.size()));
         m_conn.m_worker.post([ahead = m_ahead, inner = m_inner.get(), rows] {

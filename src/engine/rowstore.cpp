@@ -98,14 +98,9 @@ void RowStore::appendRows(RowStore&& other) {
     other.reset(other.m_columns);
 }
 
-int RowStore::moveFirstRows(int n, RowStore& into) {
-    if (n >= rowCount()) {
-        const int all = rowCount();
-        into.appendRows(std::move(*this));
-        return all;
-    }
+void RowStore::copyRows(int first, int n, RowStore& into) const {
     std::vector<CellRef> cells(static_cast<size_t>(m_columns));
-    for (int r = 0; r < n; ++r) {
+    for (int r = first; r < first + n; ++r) {
         for (int c = 0; c < m_columns; ++c) {
             const QByteArrayView v = cell(r, c);
             cells[size_t(c)] =
@@ -113,8 +108,6 @@ int RowStore::moveFirstRows(int n, RowStore& into) {
         }
         into.appendRow(cells.data());
     }
-    m_index.erase(m_index.begin(), m_index.begin() + n);
-    return n;
 }
 
 void RowStore::insertRow(int row, const CellRef* cells) {

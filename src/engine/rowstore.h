@@ -33,8 +33,8 @@ public:
     // Appends all rows of a store of as many columns by taking over its
     // memory: nothing is copied, and other is left empty.
     void appendRows(RowStore&& other);
-    // Moves the first rows (up to n) to the end of into; returns how many.
-    int moveFirstRows(int n, RowStore& into);
+    // Appends copies of n rows from first on to into.
+    void copyRows(int first, int n, RowStore& into) const;
     void insertRow(int row, const CellRef* cells);
     void replaceRow(int row, const CellRef* cells);
     void removeRow(int row);
