@@ -3,6 +3,7 @@
 #include "engine/engineerror.h"
 #include "engine/serverwait.h"
 
+#include <algorithm>
 #include <thread>
 
 ConnectionWorker::ConnectionWorker() {
@@ -81,6 +82,38 @@ void ConnectionWorker::run() {
     }
 }
 
+namespace {
+// A caller asking for blocks at least this big reads on through the result:
+// the next block is read while it works on this one.
+constexpr int readAheadFrom = 1024;
+} // namespace
+
+// Rows read on the worker before the caller asked for them: a block read
+// ahead, or the rest of a result read to free the connection. Only the
+// worker touches it until the caller's next call, which runs after it.
+struct ReadAhead {
+    explicit ReadAhead(int columns) : rows(columns) {}
+    RowStore rows;
+    int taken = 0; // rows already handed to the caller
+    bool atEnd = false;
+    std::exception_ptr error;
+
+    int left() const { return rows.rowCount() - taken; }
+    // Hands up to n rows (all when n < 0) to into: the whole block as it is
+    // when it all goes, copies otherwise.
+    int take(int n, RowStore& into) {
+        if (taken == 0 && (n < 0 || n >= rows.rowCount())) {
+            const int all = rows.rowCount();
+            into.appendRows(std::move(rows));
+            return all;
+        }
+        const int count = n < 0 ? left() : std::min(n, left());
+        rows.copyRows(taken, count, into);
+        taken += count;
+        return count;
+    }
+};
+
 // A cursor whose driver cursor lives on the connection's worker.
 class ThreadedCursor : public Cursor {
 public:
@@ -92,7 +125,8 @@ public:
 
     ~ThreadedCursor() override {
         m_conn.unregisterCursor(this);
-        // Released on its own thread, before anything posted after it.
+        // Released on its own thread, after a block read ahead and before
+        // anything posted after it.
         m_conn.m_worker.post([inner = m_inner.release()] { delete inner; });
     }
 
@@ -105,30 +139,91 @@ public:
         RowStore block(into.columnCount());
         int got = 0;
         try {
-            m_conn.run(
-                [&](DriverConnection&) {
-                    try {
-                        got = m_inner->fetch(maxRows, block);
-                    } catch (...) {
-                        m_atEnd = m_inner->atEnd();
-                        throw;
-                    }
-                    m_atEnd = m_inner->atEnd();
-                },
-                false);
+            m_conn.run([&](DriverConnection&) { got = readInto(maxRows, block); }, false);
         } catch (...) {
-            into.appendRows(block); // what arrived before the failure is kept
+            into.appendRows(std::move(block)); // what arrived before the failure is kept
             throw;
         }
-        into.appendRows(block);
+        into.appendRows(std::move(block));
+        if (!m_ahead && !m_atEnd && maxRows >= readAheadFrom)
+            readAhead(maxRows);
         return got;
     }
 
+    // The rest of the rows wait here, read in blocks so the wait shows them
+    // coming and Esc stops it.
+    void requestDrain() override {
+        while (!m_atEnd) {
+            if (!m_ahead)
+                m_ahead = std::make_shared<ReadAhead>(int(m_columns.size()));
+            const auto ahead = m_ahead;
+            m_conn.run(
+                [&](DriverConnection&) {
+                    if (ahead->error)
+                        return;
+                    try {
+                        m_inner->fetch(drainBlock, ahead->rows);
+                    } catch (...) {
+                        ahead->error = std::current_exception();
+                    }
+                    ahead->atEnd = m_inner->atEnd();
+                },
+                false);
+            if (ahead->error) {
+                // Told at the fetch that reaches these rows; the other
+                // statement meets the connection as the failure left it.
+                return;
+            }
+            if (ahead->atEnd)
+                break;
+            ServerWait::current().rowsFetched(ahead->left());
+        }
+    }
+
 private:
+    static constexpr int drainBlock = 4096;
+
+    // On the worker: rows read ahead first, then from the driver.
+    int readInto(int maxRows, RowStore& block) {
+        int got = 0;
+        if (m_ahead) {
+            got = m_ahead->take(maxRows, block);
+            if (m_ahead->left() > 0)
+                return got; // the rest waits for the next call
+            const std::shared_ptr<ReadAhead> done = std::move(m_ahead);
+            m_atEnd = done->atEnd;
+            if (done->error)
+                std::rethrow_exception(done->error);
+        }
+        if (m_atEnd || (maxRows >= 0 && got >= maxRows))
+            return got;
+        try {
+            got += m_inner->fetch(maxRows < 0 ? -1 : maxRows - got, block);
+        } catch (...) {
+            m_atEnd = m_inner->atEnd();
+            throw;
+        }
+        m_atEnd = m_inner->atEnd();
+        return got;
+    }
+
+    void readAhead(int rows) {
+        m_ahead = std::make_shared<ReadAhead>(int(m_columns.size()));
+        m_conn.m_worker.post([ahead = m_ahead, inner = m_inner.get(), rows] {
+            try {
+                inner->fetch(rows, ahead->rows);
+            } catch (...) {
+                ahead->error = std::current_exception();
+            }
+            ahead->atEnd = inner->atEnd();
+        });
+    }
+
     ThreadedConnection& m_conn;
     std::unique_ptr<Cursor> m_inner;
     QList<ColumnInfo> m_columns;
     bool m_atEnd;
+    std::shared_ptr<ReadAhead> m_ahead;
 };
 
 ThreadedConnection::ThreadedConnection(Factory make) : m_make(std::move(make)) {}
@@ -245,7 +340,7 @@ qint64 ThreadedConnection::executeParams(const QString& sql, const QList<Param>&
         n = c.executeParams(sql, params, returned ? &block : nullptr);
     });
     if (returned)
-        returned->appendRows(block);
+        returned->appendRows(std::move(block));
     return n;
 }
 

@@ -61,16 +61,9 @@ public:
     virtual int fetch(int maxRows, RowStore& into) = 0;
     virtual bool atEnd() const = 0;
 
-    // Called by the connection before another statement runs on it; the
-    // owner then fetches the rest (or closes the cursor).
-    void setDrainHandler(std::function<void()> handler) { m_drain = std::move(handler); }
-    void requestDrain() {
-        if (m_drain && !atEnd())
-            m_drain();
-    }
-
-private:
-    std::function<void()> m_drain;
+    // Called by the connection before another statement runs on it: the
+    // cursor reads the rest of its rows and keeps them for its next fetches.
+    virtual void requestDrain() {}
 };
 
 // A driver's connection. Every failure raises EngineError with the server's text.

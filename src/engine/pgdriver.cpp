@@ -1,6 +1,7 @@
 #include "engine/pgdriver.h"
 
 #include "engine/engineerror.h"
+#include "platform/sqllexer.h"
 #include "platform/textcase.h"
 
 #include <libpq-fe.h>
@@ -63,6 +64,37 @@ void storeRows(PGresult* res, const std::vector<bool>& binary, RowStore& into) {
     }
 }
 
+// True when nothing in the text can change data, so that stopping it halfway
+// and rolling back to the statement's savepoint loses nothing the user asked
+// for. Functions with side effects are not seen; they are undone as they are
+// outside a transaction, where the rest of a closed result is cancelled too.
+bool onlyReads(const QString& sql) {
+    static const QStringList readers = {QStringLiteral("SELECT"), QStringLiteral("WITH"),
+                                        QStringLiteral("VALUES"), QStringLiteral("TABLE")};
+    static const QStringList writers = {
+        QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
+        QStringLiteral("MERGE"),  QStringLiteral("INTO"),   QStringLiteral("CALL"),
+        QStringLiteral("COPY"),   QStringLiteral("LOCK"),   QStringLiteral("SHARE")};
+    bool first = true;
+    for (const SqlLexer::Token& t : SqlLexer::tokens(sql, SqlLexer::Dialect::PostgreSQL)) {
+        if (t.kind == SqlLexer::TokenKind::Space || t.kind == SqlLexer::TokenKind::Comment)
+            continue;
+        const QStringView text = QStringView(sql).mid(t.start, t.length);
+        if (first) {
+            first = false;
+            if (t.kind == SqlLexer::TokenKind::Other && text == u"(")
+                continue;
+            if (t.kind != SqlLexer::TokenKind::Word ||
+                !readers.contains(text.toString(), Qt::CaseInsensitive))
+                return false;
+        } else if (t.kind == SqlLexer::TokenKind::Word &&
+                   writers.contains(text.toString(), Qt::CaseInsensitive)) {
+            return false;
+        }
+    }
+    return !first;
+}
+
 std::vector<bool> binaryColumns(PGresult* res) {
     std::vector<bool> b(size_t(PQnfields(res)));
     for (int c = 0; c < PQnfields(res); ++c)
@@ -89,7 +121,8 @@ QList<ColumnInfo> columnsOf(PGresult* res) {
 // memory grows only with what was fetched.
 class PgCursor : public Cursor {
 public:
-    PgCursor(PgConnection& conn, PGresult* first) : m_conn(conn), m_pending(first) {
+    PgCursor(PgConnection& conn, PGresult* first, bool onlyReads)
+        : m_conn(conn), m_pending(first), m_onlyReads(onlyReads) {
         m_columns = columnsOf(first);
         m_binary = binaryColumns(first);
         if (PQresultStatus(first) == PGRES_TUPLES_OK)
@@ -153,11 +186,14 @@ private:
         m_conn.endStatementQuietly();
     }
 
-    // Drops the rows not read: outside a transaction the statement is
-    // cancelled; inside one a cancel would abort the transaction, so the
-    // rest is read and thrown away.
+    // Drops the rows not read by cancelling the statement, so the server
+    // stops at once. Inside a transaction the statement's savepoint takes
+    // the cancel back and the transaction goes on; a statement that changes
+    // data there is read to its end instead, so that all of it happens.
     void discard() {
-        if (!m_conn.m_txBeforeStream) {
+        const bool cancel =
+            !m_conn.m_txBeforeStream || (m_onlyReads && m_conn.m_statementSavepoint);
+        if (cancel) {
             if (PGcancel* cancel = PQgetCancel(m_conn.handle())) {
                 char err[256];
                 PQcancel(cancel, err, sizeof err);
@@ -171,6 +207,7 @@ private:
     PGresult* m_pending = nullptr;
     QList<ColumnInfo> m_columns;
     std::vector<bool> m_binary;
+    bool m_onlyReads;
     bool m_end = false;
 };
 
@@ -398,7 +435,7 @@ std::unique_ptr<Cursor> PgConnection::openCursor(const QString& sql) {
             throw EngineError(QStringLiteral("The statement returned no result set."));
         throw EngineError(msg, position);
     }
-    return std::make_unique<PgCursor>(*this, first);
+    return std::make_unique<PgCursor>(*this, first, onlyReads(sql));
 }
 
 // The unnamed prepared statement, described: its columns with their tables,

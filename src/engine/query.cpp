@@ -107,7 +107,6 @@ void Query::openNow() {
     m_columns = m_cursor->columns();
     m_store.reset(int(m_columns.size()));
     buildFields();
-    m_cursor->setDrainHandler([this] { drain(); });
     m_state = dsBrowse;
     m_current = -1;
     m_dropped = false;
@@ -254,8 +253,6 @@ int Query::fetchBlock(int rows) {
     const int first = m_store.rowCount();
     int got = 0;
     noticingLoss([&] { got = m_cursor->fetch(rows, m_store); });
-    if (m_cursor->atEnd())
-        m_cursor->setDrainHandler({});
     if (got > 0)
         notifyAppended(first, first + got - 1);
     return got;
@@ -267,9 +264,6 @@ void Query::fetchAll() {
         ServerWait::current().rowsFetched(m_store.rowCount());
     }
 }
-
-// Another statement is about to run on the connection: keep what is left.
-void Query::drain() { fetchAll(); }
 
 bool Query::canFetchMore() const { return m_cursor && !m_cursor->atEnd(); }
 

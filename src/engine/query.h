@@ -144,7 +144,6 @@ private:
     void buildFields();
     int fetchBlock(int rows);
     void fetchAll();
-    void drain();
     void requireLive() const;
     void requireEditing() const;
     void setState(DataSetState s);

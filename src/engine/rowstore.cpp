@@ -74,25 +74,39 @@ RowStore::Location RowStore::store(const CellRef* cells) {
 
 void RowStore::appendRow(const CellRef* cells) { m_index.push_back(store(cells)); }
 
-void RowStore::appendRows(const RowStore& other) {
-    for (int r = 0; r < other.rowCount(); ++r) {
-        const unsigned char* start = other.rowStart(r);
-        const unsigned char* p = start;
+void RowStore::appendRows(RowStore&& other) {
+    // Full chunks change owner; a small one (a short block) is copied into
+    // the room left in ours, so short blocks do not each keep a chunk.
+    std::vector<Location> moved(other.m_chunks.size());
+    for (size_t i = 0; i < other.m_chunks.size(); ++i) {
+        auto& chunk = other.m_chunks[i];
+        if (!m_chunks.empty() && chunk.size() < chunkSize / 2 &&
+            m_chunks.back().size() + chunk.size() <= m_chunks.back().capacity()) {
+            auto& ours = m_chunks.back();
+            moved[i] = {uint32_t(m_chunks.size() - 1), uint32_t(ours.size())};
+            ours.insert(ours.end(), chunk.begin(), chunk.end());
+        } else {
+            moved[i] = {uint32_t(m_chunks.size()), 0};
+            m_chunks.push_back(std::move(chunk));
+        }
+    }
+    for (const Location& loc : other.m_index) {
+        const Location& to = moved[loc.chunk];
+        m_index.push_back({to.chunk, to.offset + loc.offset});
+    }
+    m_bytes += other.m_bytes;
+    other.reset(other.m_columns);
+}
+
+void RowStore::copyRows(int first, int n, RowStore& into) const {
+    std::vector<CellRef> cells(static_cast<size_t>(m_columns));
+    for (int r = first; r < first + n; ++r) {
         for (int c = 0; c < m_columns; ++c) {
-            const uint32_t len = getLength(p);
-            if (len > 1)
-                p += len - 1;
+            const QByteArrayView v = cell(r, c);
+            cells[size_t(c)] =
+                isNull(r, c) ? CellRef::null() : CellRef{v.data(), int(v.size()), false};
         }
-        const size_t size = size_t(p - start);
-        if (m_chunks.empty() || m_chunks.back().size() + size > m_chunks.back().capacity()) {
-            m_chunks.emplace_back();
-            m_chunks.back().reserve(size > chunkSize ? size : chunkSize);
-        }
-        auto& chunk = m_chunks.back();
-        const Location loc{uint32_t(m_chunks.size() - 1), uint32_t(chunk.size())};
-        chunk.insert(chunk.end(), start, p);
-        m_bytes += qint64(size) + qint64(sizeof(Location));
-        m_index.push_back(loc);
+        into.appendRow(cells.data());
     }
 }
 

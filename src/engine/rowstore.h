@@ -30,8 +30,11 @@ public:
     int rowCount() const { return int(m_index.size()); }
 
     void appendRow(const CellRef* cells);
-    // Appends copies of all rows of a store of as many columns.
-    void appendRows(const RowStore& other);
+    // Appends all rows of a store of as many columns by taking over its
+    // memory: nothing is copied, and other is left empty.
+    void appendRows(RowStore&& other);
+    // Appends copies of n rows from first on to into.
+    void copyRows(int first, int n, RowStore& into) const;
     void insertRow(int row, const CellRef* cells);
     void replaceRow(int row, const CellRef* cells);
     void removeRow(int row);

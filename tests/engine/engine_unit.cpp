@@ -295,6 +295,48 @@ TEST(RowStoreCells, NullEmptyReplaceInsertRemove) {
     EXPECT_EQ(s.cell(1, 0), "alpha");
 }
 
+// Blocks handed over whole keep their rows in order and their cells exact,
+// whether they arrive short (copied into the room left) or spanning chunks
+// (taken over); the store goes on taking rows after them.
+TEST(RowStoreCells, BlocksHandedOverKeepEveryRow) {
+    RowStore s(2);
+    const QByteArray wide(700 << 10, 'w'); // two of them never share a chunk
+    int expected = 0;
+    std::vector<QByteArray> second; // "-" for null
+    const auto block = [&](int rows, bool wideRows) {
+        RowStore b(2);
+        for (int i = 0; i < rows; ++i) {
+            const QByteArray n = QByteArray::number(expected + i);
+            const bool null = i % 3 == 0;
+            second.push_back(null ? QByteArray("-") : wideRows ? wide : n);
+            CellRef row[] = {CellRef::of(n), null ? CellRef::null() : CellRef::of(second.back())};
+            b.appendRow(row);
+        }
+        s.appendRows(std::move(b));
+        EXPECT_EQ(b.rowCount(), 0);
+        expected += rows;
+    };
+    block(1, false);
+    block(100, false);
+    block(0, false);
+    block(5, true);
+    block(3, false);
+    const QByteArray last("z");
+    CellRef row[] = {CellRef::of(last), CellRef::of(QByteArray())};
+    s.appendRow(row);
+    ASSERT_EQ(s.rowCount(), expected + 1);
+    for (int r = 0; r < expected; ++r) {
+        ASSERT_EQ(s.cell(r, 0), QByteArray::number(r)) << r;
+        const bool null = second[size_t(r)] == "-";
+        ASSERT_EQ(s.isNull(r, 1), null) << r;
+        if (!null) {
+            ASSERT_EQ(s.cell(r, 1), second[size_t(r)]) << r;
+        }
+    }
+    EXPECT_EQ(s.cell(expected, 0), "z");
+    EXPECT_FALSE(s.isNull(expected, 1));
+}
+
 // Dates, times and timestamps shown as QLocale writes them, in locales whose
 // formats take the compiled way and in those that keep QLocale's; text that
 // is not plain ISO keeps its earlier display.

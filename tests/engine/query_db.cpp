@@ -163,6 +163,75 @@ TEST_F(EngineDb, PartlyFetchedResultDoesNotBlockTheConnection) {
     }
 }
 
+// Closing a result with rows left unread stops the server at once, read-only
+// or live, inside a transaction or not; the transaction goes on with what it
+// held. A statement that changes data inside a transaction still runs whole.
+TEST_F(EngineDb, ClosingAPartlyReadResultStopsTheServer) {
+    admin(QStringLiteral("create sequence %1.produced").arg(schema));
+    admin(QStringLiteral("create table %1.big (id integer primary key, v integer)").arg(schema));
+    admin(QStringLiteral("insert into %1.big select g, 0 from generate_series(1, 200000) g")
+              .arg(schema));
+    admin(QStringLiteral("create table %1.kept (id integer)").arg(schema));
+    auto db = connect("PG");
+    Query q, other;
+    q.setDatabase(db.get());
+    other.setDatabase(db.get());
+    const auto produced = [&] {
+        return admin(QStringLiteral("select last_value from %1.produced").arg(schema)).toLong();
+    };
+    q.setSQL(QStringLiteral("/* counted */ select g, nextval('%1.produced') from "
+                            "generate_series(1, 1000000) g")
+                 .arg(schema));
+
+    for (const bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "inside a transaction" : "outside a transaction");
+        admin(QStringLiteral("select setval('%1.produced', 1)").arg(schema));
+        if (inTransaction) {
+            db->StartTransaction();
+            other.setSQL(QStringLiteral("insert into %1.kept values (1)").arg(schema));
+            other.ExecSQL();
+        }
+        q.Open();
+        q.fetchMore(1000);
+        q.Close();
+        // The connection's next statement runs once the closed one has ended.
+        other.setSQL(QStringLiteral("select count(*) from %1.kept").arg(schema));
+        other.Open();
+        EXPECT_EQ(other.Fields(0)->AsInteger(), inTransaction ? 1 : 0);
+        other.Close();
+        EXPECT_LT(produced(), 300000) << "the server went on producing rows nobody reads";
+        EXPECT_EQ(db->InTransaction(), inTransaction);
+        if (inTransaction)
+            db->Commit();
+    }
+    EXPECT_EQ(adminCount(QStringLiteral("select count(*) from %1.kept").arg(schema)), 1);
+
+    // Live, as the grid opens a table inside the user's transaction.
+    db->StartTransaction();
+    q.setRequestLive(true);
+    q.setSQL(QStringLiteral("select * from %1.big").arg(schema));
+    q.Open();
+    ASSERT_TRUE(q.CanModify());
+    q.Close();
+    q.setRequestLive(false);
+    other.setSQL(QStringLiteral("select seq_tup_read from pg_stat_xact_user_tables where relid = "
+                                "'%1.big'::regclass")
+                     .arg(schema));
+    other.Open();
+    EXPECT_LT(other.Fields(0)->AsInteger(), 100000) << "tuples read in this transaction";
+    other.Close();
+    EXPECT_TRUE(db->InTransaction());
+
+    // A change with rows to return: closing it early keeps every change.
+    q.setSQL(QStringLiteral("update %1.big set v = v + 1 returning id").arg(schema));
+    q.Open();
+    EXPECT_LT(q.fetchedCount(), 200000);
+    q.Close();
+    db->Commit();
+    EXPECT_EQ(adminCount(QStringLiteral("select count(*) from %1.big where v = 1").arg(schema)),
+              200000);
+}
+
 TEST_F(EngineDb, NavigationBookmarksAndSqlAssignment) {
     auto db = connect("PG");
     Query q;
