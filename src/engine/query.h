@@ -137,7 +137,13 @@ private:
 
     Database& requireDatabase() const;
     void openNow();
-    template <typename Work> void noticingLoss(Work work);
+    void noticingLoss(const std::function<void()>& work);
+
+    // Rows read when a result opens: enough for a first screen.
+    static constexpr int firstBlock = 100;
+    // Rows a forward-only result holds at a time.
+    static constexpr int forwardBlock = 1024;
+
     void openLive(DriverConnection& conn);
     void mapLiveColumns(const struct LiveSelect& shape, const struct TableMeta& meta,
                         const QList<ColumnInfo>& cols);
