@@ -74,9 +74,9 @@ void Database::setConnected(bool connected) {
     s.serverName = m_login.serverName();
     s.userName = m_login.user;
     s.password = m_login.password;
-    const QString seed = s.key(QStringLiteral("CREATE FROM"));
-    if (!seed.isEmpty())
-        DemoDatabase::ensureCreated(s.key(QStringLiteral("PATH")), seed);
+    const QString source = s.key(QStringLiteral("CREATE FROM"));
+    if (!source.isEmpty())
+        DemoDatabase::ensureCreated(s.key(QStringLiteral("PATH")), source);
 
     ThreadedConnection::Factory make;
     if (s.driverName == u"PostgreSQL")

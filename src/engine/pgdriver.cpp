@@ -121,8 +121,8 @@ QList<ColumnInfo> columnsOf(PGresult* res) {
 // memory grows only with what was fetched.
 class PgCursor : public Cursor {
 public:
-    PgCursor(PgConnection& conn, PGresult* first, bool onlyReads)
-        : m_conn(conn), m_pending(first), m_onlyReads(onlyReads) {
+    PgCursor(PgConnection& conn, PGresult* first, bool cancelInTransaction)
+        : m_conn(conn), m_pending(first), m_cancelInTransaction(cancelInTransaction) {
         m_columns = columnsOf(first);
         m_binary = binaryColumns(first);
         if (PQresultStatus(first) == PGRES_TUPLES_OK)
@@ -191,9 +191,7 @@ private:
     // the cancel back and the transaction goes on; a statement that changes
     // data there is read to its end instead, so that all of it happens.
     void discard() {
-        const bool cancel =
-            !m_conn.m_txBeforeStream || (m_onlyReads && m_conn.m_statementSavepoint);
-        if (cancel) {
+        if (!m_conn.m_txBeforeStream || m_cancelInTransaction) {
             if (PGcancel* cancel = PQgetCancel(m_conn.handle())) {
                 char err[256];
                 PQcancel(cancel, err, sizeof err);
@@ -207,7 +205,7 @@ private:
     PGresult* m_pending = nullptr;
     QList<ColumnInfo> m_columns;
     std::vector<bool> m_binary;
-    bool m_onlyReads;
+    bool m_cancelInTransaction; // a statement that only reads, under its savepoint
     bool m_end = false;
 };
 
@@ -435,7 +433,8 @@ std::unique_ptr<Cursor> PgConnection::openCursor(const QString& sql) {
             throw EngineError(QStringLiteral("The statement returned no result set."));
         throw EngineError(msg, position);
     }
-    return std::make_unique<PgCursor>(*this, first, onlyReads(sql));
+    // The text is read only where a transaction makes it matter.
+    return std::make_unique<PgCursor>(*this, first, m_statementSavepoint && onlyReads(sql));
 }
 
 // The unnamed prepared statement, described: its columns with their tables,

@@ -99,14 +99,25 @@ void RowStore::appendRows(RowStore&& other) {
 }
 
 void RowStore::copyRows(int first, int n, RowStore& into) const {
-    std::vector<CellRef> cells(static_cast<size_t>(m_columns));
+    // A row's bytes are the same in any store of as many columns.
     for (int r = first; r < first + n; ++r) {
+        const unsigned char* start = rowStart(r);
+        const unsigned char* p = start;
         for (int c = 0; c < m_columns; ++c) {
-            const QByteArrayView v = cell(r, c);
-            cells[size_t(c)] =
-                isNull(r, c) ? CellRef::null() : CellRef{v.data(), int(v.size()), false};
+            const uint32_t len = getLength(p);
+            if (len > 1)
+                p += len - 1;
         }
-        into.appendRow(cells.data());
+        const size_t size = size_t(p - start);
+        auto& chunks = into.m_chunks;
+        if (chunks.empty() || chunks.back().size() + size > chunks.back().capacity()) {
+            chunks.emplace_back();
+            chunks.back().reserve(size > chunkSize ? size : chunkSize);
+        }
+        auto& chunk = chunks.back();
+        into.m_index.push_back({uint32_t(chunks.size() - 1), uint32_t(chunk.size())});
+        chunk.insert(chunk.end(), start, p);
+        into.m_bytes += qint64(size) + qint64(sizeof(Location));
     }
 }
 

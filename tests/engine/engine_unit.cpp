@@ -335,6 +335,16 @@ TEST(RowStoreCells, BlocksHandedOverKeepEveryRow) {
     }
     EXPECT_EQ(s.cell(expected, 0), "z");
     EXPECT_FALSE(s.isNull(expected, 1));
+
+    // Copies of some rows, the wide ones among them, keep their cells too.
+    RowStore copies(2);
+    s.copyRows(100, 6, copies);
+    ASSERT_EQ(copies.rowCount(), 6);
+    for (int r = 0; r < 6; ++r) {
+        EXPECT_EQ(copies.cell(r, 0), s.cell(100 + r, 0));
+        EXPECT_EQ(copies.isNull(r, 1), s.isNull(100 + r, 1));
+        EXPECT_EQ(copies.cell(r, 1), s.cell(100 + r, 1));
+    }
 }
 
 // Dates, times and timestamps shown as QLocale writes them, in locales whose
