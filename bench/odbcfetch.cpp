@@ -70,7 +70,7 @@ SQLCHAR* sqlText(const QByteArray& text) {
 int measureDriverAlone(const TestServer& server) {
     ConnectSettings s;
     s.aliasName = QStringLiteral("ODBC");
-    s.driverName = QStringLiteral("ODBC");
+    s.kind = DriverKind::Odbc;
     s.aliasKeys = {{QStringLiteral("ODBC DRIVER"), QStringLiteral("PostgreSQL Unicode")},
                    {QStringLiteral("ODBC OPTIONS"), odbcOptions(server)}};
     s.userName = server.value("USER");

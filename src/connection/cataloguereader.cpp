@@ -1,6 +1,7 @@
 #include "connection/cataloguereader.h"
 
 #include "engine/database.h"
+#include "engine/driverkind.h"
 #include "engine/rowstore.h"
 #include "engine/session.h"
 
@@ -29,35 +30,14 @@ CatalogueReader::~CatalogueReader() {
         r.thread.join();
 }
 
-QString CatalogueReader::catalogueQuery(const QString& driverName) {
-    if (driverName == u"PostgreSQL")
-        return QStringLiteral(
-            "SELECT n.nspname, c.relname, a.attname FROM pg_catalog.pg_class c "
-            "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-            "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT "
-            "a.attisdropped WHERE c.relkind IN ('r', 'v', 'm', 'p', 'f') AND n.nspname NOT IN "
-            "('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_%' "
-            "ORDER BY 1, 2, a.attnum");
-    if (driverName == u"SQLITE")
-        return QStringLiteral("SELECT 'main', m.name, p.name FROM sqlite_master m "
-                              "JOIN pragma_table_info(m.name) p WHERE m.type IN ('table', 'view') "
-                              "ORDER BY m.name, p.cid");
-    if (driverName == u"ORACLE")
-        return QStringLiteral("SELECT owner, table_name, column_name FROM all_tab_columns "
-                              "ORDER BY owner, table_name, column_id");
-    // An ODBC driver without catalogue functions: the standard's information
-    // schema, where the server has one.
-    return QStringLiteral("SELECT table_schema, table_name, column_name FROM "
-                          "information_schema.columns ORDER BY 1, 2, ordinal_position");
-}
-
 // ODBC sources answer through the driver's catalogue functions, which every
 // driver has; the others through a query of their own catalogue.
 QList<QStringList> CatalogueReader::catalogueRows(Database& db) {
-    if (db.driverName() == u"ODBC")
-        if (auto rows = db.connection().catalogueColumns())
+    DriverConnection& conn = db.connection();
+    if (db.capabilities().catalogueFunctions)
+        if (auto rows = conn.catalogueColumns())
             return *rows;
-    auto cursor = db.connection().openCursor(catalogueQuery(db.driverName()));
+    auto cursor = conn.openCursor(driverKindInfo(db.driverKind()).catalogueQuery.toString());
     RowStore rows(3);
     cursor->fetch(-1, rows);
     QList<QStringList> out;

@@ -34,10 +34,6 @@ public:
     QList<CatalogueTable> tables() const override;
     void refresh() override;
 
-    // The statement that lists the columns for a driver, in the order
-    // schema, table, column; empty when there is none.
-    static QString catalogueQuery(const QString& driverName);
-
 signals:
     void read();
 

@@ -133,12 +133,12 @@ void Tfrmlogin::FormCreate() {
     QStringList postgres;
     DBServidorOracle->clear();
     for (const QString& name : names)
-        if (m_session->GetAliasDriverName(name) == QLatin1String("PostgreSQL")) {
+        if (m_session->aliasDriverKind(name) == DriverKind::PostgreSQL) {
             postgres << name;
             AliasPostgreSQL = TextCase::asciiUpper(name);
         }
     for (const QString& name : names)
-        if (m_session->GetAliasDriverName(name) == QLatin1String("ORACLE"))
+        if (m_session->aliasDriverKind(name) == DriverKind::Oracle)
             AliasOracle = TextCase::asciiUpper(name);
     DBServidorPostgreSQL->setAliases(postgres);
     DBServidorOutros->setAliases(names);

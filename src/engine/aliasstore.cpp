@@ -1,6 +1,7 @@
 #include "engine/aliasstore.h"
 
 #include "engine/demodatabase.h"
+#include "engine/driverkind.h"
 
 #include <QFile>
 #include <QProcessEnvironment>
@@ -25,7 +26,7 @@ QString AliasStore::defaultPath() {
 Alias AliasStore::demoAlias() {
     Alias a;
     a.name = QStringLiteral("DEMO");
-    a.keys = {{QStringLiteral("DRIVER"), QStringLiteral("SQLITE")},
+    a.keys = {{QStringLiteral("DRIVER"), driverKindInfo(DriverKind::SQLite).name.toString()},
               {QStringLiteral("PATH"), DemoDatabase::path()},
               {QStringLiteral("CREATE FROM"), QStringLiteral(":/demo/demo.sql")}};
     return a;

@@ -120,11 +120,11 @@ public:
     ThreadedCursor(ThreadedConnection& conn, std::unique_ptr<Cursor> inner)
         : m_conn(conn), m_inner(std::move(inner)), m_columns(m_inner->columns()),
           m_atEnd(m_inner->atEnd()) {
-        m_conn.registerCursor(this);
+        m_conn.m_cursors.add(this);
     }
 
     ~ThreadedCursor() override {
-        m_conn.unregisterCursor(this);
+        m_conn.m_cursors.remove(this);
         // Released on its own thread, after a block read ahead and before
         // anything posted after it.
         m_conn.m_worker.post([inner = m_inner.release()] { delete inner; });
@@ -249,7 +249,7 @@ void ThreadedConnection::run(const std::function<void(DriverConnection&)>& work,
     // Results still streaming are read to their end here, on the caller's
     // thread, as their owners keep them.
     if (drain)
-        drainOthers();
+        m_cursors.drain();
     m_worker.call(
         [&] {
             struct Note {
@@ -261,7 +261,8 @@ void ThreadedConnection::run(const std::function<void(DriverConnection&)>& work,
         [this] { cancel(); });
 }
 
-void ThreadedConnection::open(const ConnectSettings& settings) {
+DriverCapabilities ThreadedConnection::open(const ConnectSettings& settings) {
+    DriverCapabilities capabilities;
     m_worker.call(
         [&] {
             if (!m_inner) {
@@ -272,11 +273,10 @@ void ThreadedConnection::open(const ConnectSettings& settings) {
                 ThreadedConnection& c;
                 ~Note() { c.noteState(); }
             } note{*this};
-            m_inner->open(settings);
-            m_supportsReturning = m_inner->supportsReturning();
-            m_releasesSavepoints = m_inner->releasesSavepoints();
+            capabilities = m_inner->open(settings);
         },
         [this] { cancel(); });
+    return capabilities;
 }
 
 void ThreadedConnection::close() {
@@ -342,20 +342,6 @@ qint64 ThreadedConnection::executeParams(const QString& sql, const QList<Param>&
     if (returned)
         returned->appendRows(std::move(block));
     return n;
-}
-
-QString ThreadedConnection::placeholder(int index) const {
-    QString p;
-    const_cast<ThreadedConnection*>(this)->run(
-        [&](DriverConnection& c) { p = c.placeholder(index); }, false);
-    return p;
-}
-
-QString ThreadedConnection::quoteIdentifier(const QString& name) const {
-    QString q;
-    const_cast<ThreadedConnection*>(this)->run(
-        [&](DriverConnection& c) { q = c.quoteIdentifier(name); }, false);
-    return q;
 }
 
 TableMeta ThreadedConnection::describeTable(const QString& tableText, unsigned oid) {

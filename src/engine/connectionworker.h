@@ -46,14 +46,16 @@ private:
 // Any driver connection, run on a worker thread of its own. The driver is
 // made, used and destroyed there (a Qt SQL connection must stay on the thread
 // that opened it); rows cross to the caller in blocks, and the state the
-// caller asks for between calls is kept from the end of the last call.
-class ThreadedConnection : public DriverConnection {
+// caller asks for between calls is kept from the end of the last call. Every
+// call of the interface is forwarded: it is final over a pure interface, so a
+// call added there does not build until it is forwarded here.
+class ThreadedConnection final : public DriverConnection {
 public:
     using Factory = std::function<std::unique_ptr<DriverConnection>()>;
     explicit ThreadedConnection(Factory make);
     ~ThreadedConnection() override;
 
-    void open(const ConnectSettings& settings) override;
+    DriverCapabilities open(const ConnectSettings& settings) override;
     void close() override;
     bool isOpen() const override { return m_isOpen; }
 
@@ -72,17 +74,12 @@ public:
     qint64 executeStatement(const QString& sql) override;
     qint64 executeParams(const QString& sql, const QList<Param>& params,
                          RowStore* returned) override;
-    QString placeholder(int index) const override;
-    QString quoteIdentifier(const QString& name) const override;
-    bool supportsReturning() const override { return m_supportsReturning; }
-    bool releasesSavepoints() const override { return m_releasesSavepoints; }
 
     TableMeta describeTable(const QString& tableText, unsigned oid) override;
 
     void cancel() override;
-
-    // The driver connection itself (tests); used only on the worker thread.
-    DriverConnection* inner() const { return m_inner.get(); }
+    // cancel() already hands a request that may block to a thread of its own.
+    std::function<void()> cancelRequest() override { return {}; }
 
 private:
     friend class ThreadedCursor;
@@ -98,6 +95,5 @@ private:
     std::atomic<bool> m_inTransaction = false;
     std::atomic<bool> m_lost = false;
     std::atomic<bool> m_lostTransaction = false;
-    bool m_supportsReturning = false;
-    bool m_releasesSavepoints = true;
+    OpenCursors m_cursors;
 };

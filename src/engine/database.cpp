@@ -2,10 +2,8 @@
 
 #include "engine/connectionworker.h"
 #include "engine/demodatabase.h"
+#include "engine/driverkind.h"
 #include "engine/engineerror.h"
-#include "engine/odbcdriver.h"
-#include "engine/pgdriver.h"
-#include "engine/qtsqldriver.h"
 #include "engine/query.h"
 #include "engine/session.h"
 #include "platform/textcase.h"
@@ -16,13 +14,6 @@ QList<Database*>& registry() {
     return all;
 }
 } // namespace
-
-QString ConnectSettings::key(const QString& name) const {
-    for (const auto& [k, v] : aliasKeys)
-        if (k == name)
-            return v;
-    return {};
-}
 
 Database::Database(QObject* parent) : QObject(parent) { registry().append(this); }
 
@@ -69,7 +60,6 @@ void Database::setConnected(bool connected) {
     const Alias& alias = session.alias(m_login.alias);
     ConnectSettings s;
     s.aliasName = alias.name;
-    s.driverName = alias.driverName();
     s.aliasKeys = alias.keys;
     s.serverName = m_login.serverName();
     s.userName = m_login.user;
@@ -78,23 +68,17 @@ void Database::setConnected(bool connected) {
     if (!source.isEmpty())
         DemoDatabase::ensureCreated(s.key(QStringLiteral("PATH")), source);
 
-    ThreadedConnection::Factory make;
-    if (s.driverName == u"PostgreSQL")
-        make = [] { return std::make_unique<PgConnection>(); };
-    else if (s.driverName == u"SQLITE" ||
-             (s.driverName == u"ORACLE" && QtSqlConnection::hasOracleClient()))
-        make = [] { return std::make_unique<QtSqlConnection>(); };
-    else if (s.driverName == u"ODBC" || s.driverName == u"ORACLE")
-        make = [] { return std::make_unique<OdbcConnection>(); };
-    else
-        throw EngineError(
-            QStringLiteral("Alias %1 has an unknown driver \"%2\".").arg(alias.name, s.driverName));
+    const auto kind = driverKindNamed(alias.driverName());
+    if (!kind)
+        throw EngineError(QStringLiteral("Alias %1 has an unknown driver \"%2\".")
+                              .arg(alias.name, alias.driverName()));
+    s.kind = *kind;
     // Every call on the server runs on the connection's own thread, so the
     // caller can keep its window alive and cancel while it waits.
-    auto c = std::make_unique<ThreadedConnection>(std::move(make));
-    c->open(s);
+    auto c = std::make_unique<ThreadedConnection>(driverKindInfo(*kind).make);
+    m_capabilities = c->open(s);
     m_connection = std::move(c);
-    m_driverName = s.driverName;
+    m_kind = *kind;
     emit connectedChanged(true);
 }
 
@@ -105,7 +89,7 @@ DriverConnection& Database::connection() {
 }
 
 void Database::noteFailure() {
-    if (!m_connection || !m_connection->lost())
+    if (!m_connection || !m_capabilities.detectsLoss || !m_connection->lost())
         return;
     const bool transactionLost = m_connection->lostTransaction();
     setConnected(false);

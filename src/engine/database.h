@@ -47,8 +47,9 @@ public:
     void Rollback();
     bool InTransaction() const;
 
-    // The alias's DRIVER, once connected (PostgreSQL, SQLITE, ODBC, ORACLE).
-    QString driverName() const { return m_driverName; }
+    // The alias's driver and what its connection can do, once connected.
+    DriverKind driverKind() const { return m_kind; }
+    const DriverCapabilities& capabilities() const { return m_capabilities; }
     // The session aliases are resolved in; the default one unless set.
     void setSession(Session* session) { m_session = session; }
     Session* session() const { return m_session; }
@@ -79,7 +80,8 @@ private:
     LoginParams m_login;
     bool m_loginPrompt = false;
     TTransIsolation m_isolation = tiReadCommitted;
-    QString m_driverName;
+    DriverKind m_kind = DriverKind::PostgreSQL;
+    DriverCapabilities m_capabilities;
     Session* m_session = nullptr;
     std::unique_ptr<DriverConnection> m_connection;
     QList<Query*> m_queries;

@@ -141,9 +141,9 @@ void OdbcCursor::chooseBinding(BoundColumn& b, TFieldType t, SQLULEN size) {
         b.width = chars;
     } else if (t == ftFloat) {
         fixedSize(Kind::Double, SQL_C_DOUBLE, sizeof(double));
-    } else if (t == ftDateTime && !m_conn.m_sqlite) {
+    } else if (t == ftDateTime && !m_conn.onSqlite()) {
         fixedSize(Kind::Stamp, SQL_C_TYPE_TIMESTAMP, sizeof(SQL_TIMESTAMP_STRUCT));
-    } else if (t == ftDate && !m_conn.m_sqlite) {
+    } else if (t == ftDate && !m_conn.onSqlite()) {
         fixedSize(Kind::Date, SQL_C_TYPE_DATE, sizeof(SQL_DATE_STRUCT));
     } else if (t == ftBoolean) {
         fixedSize(Kind::Boolean, SQL_C_CHAR, 16);
@@ -151,7 +151,7 @@ void OdbcCursor::chooseBinding(BoundColumn& b, TFieldType t, SQLULEN size) {
                t == ftDateTime) {
         // Digits, signs and separators only: plain characters. Dates of
         // SQLite come as its driver writes them (to the millisecond).
-        b.kind = t == ftTimeStamp && m_conn.m_postgres ? Kind::ZonedStamp : Kind::Text;
+        b.kind = t == ftTimeStamp && m_conn.onPostgres() ? Kind::ZonedStamp : Kind::Text;
         b.cType = SQL_C_CHAR;
         b.width = std::max<SQLLEN>(chars + 8, 64);
     } else {

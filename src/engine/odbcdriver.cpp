@@ -90,18 +90,43 @@ QString infoText(SQLHDBC dbc, SQLUSMALLINT what) {
     return fromWide(buffer, std::min<qsizetype>(length / 2, 255));
 }
 
+// What the source behind the driver is and can do, asked of the driver.
+DriverCapabilities capabilitiesOf(SQLHDBC dbc, bool oracleAlias) {
+    DriverCapabilities can;
+    const QString dbms = infoText(dbc, SQL_DBMS_NAME);
+    const auto named = [&](const char* name) {
+        return dbms.contains(QLatin1String(name), Qt::CaseInsensitive);
+    };
+    if (named("SQLite"))
+        can.server = ServerKind::SQLite;
+    else if (named("PostgreSQL"))
+        can.server = ServerKind::PostgreSQL;
+    else if (oracleAlias || named("Oracle"))
+        can.server = ServerKind::Oracle;
+    // A blank means the source quotes no identifiers; they then go as they are
+    // written, which the double quote of the standard does not change.
+    const QString quote = infoText(dbc, SQL_IDENTIFIER_QUOTE_CHAR);
+    if (quote.size() == 1 && quote != u" ")
+        can.identifierQuote = quote.front();
+    can.cancel = true;
+    can.catalogueFunctions = true;
+    can.releasesSavepoints = can.server != ServerKind::Oracle;
+    can.detectsLoss = true;
+    return can;
+}
+
 } // namespace
 
 OdbcConnection::~OdbcConnection() { close(); }
 
-void OdbcConnection::open(const ConnectSettings& s) {
+DriverCapabilities OdbcConnection::open(const ConnectSettings& s) {
     close();
-    m_oracle = s.driverName.compare(QLatin1String("ORACLE"), Qt::CaseInsensitive) == 0;
+    const bool oracleAlias = s.kind == DriverKind::Oracle;
     if (s.key(QStringLiteral("CONNECT STRING")).isEmpty() &&
         s.key(QStringLiteral("DSN")).isEmpty() && s.key(QStringLiteral("ODBC DRIVER")).isEmpty())
         throw EngineError(QStringLiteral("Alias %1 names no ODBC driver, DSN or connection string.")
                               .arg(s.aliasName));
-    const QString text = OdbcConnectString::build(s, m_oracle);
+    const QString text = OdbcConnectString::build(s, oracleAlias);
     const auto pairs = OdbcConnectString::parsePairs(text);
     if (OdbcConnectString::isSqliteDriver(OdbcConnectString::driverOf(pairs)))
         OdbcConnectString::requireSqliteFile(pairs);
@@ -126,15 +151,13 @@ void OdbcConnection::open(const ConnectSettings& s) {
     m_dbc = dbc;
     m_password = s.password;
     m_inTransaction = false;
-    const QString dbms = infoText(dbc, SQL_DBMS_NAME);
-    m_sqlite = dbms.contains(QLatin1String("SQLite"), Qt::CaseInsensitive);
-    m_postgres = dbms.contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive);
-    m_oracle = m_oracle || dbms.contains(QLatin1String("Oracle"), Qt::CaseInsensitive);
+    m_can = capabilitiesOf(dbc, oracleAlias);
     const SQLULEN getData = infoNumber(dbc, SQL_GETDATA_EXTENSIONS);
     m_blockGetData = (getData & SQL_GD_BLOCK) && (getData & SQL_GD_BOUND) &&
                      (getData & SQL_GD_ANY_COLUMN) && (getData & SQL_GD_ANY_ORDER);
-    if (m_sqlite)
+    if (onSqlite())
         execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    return m_can;
 }
 
 QTimeZone OdbcConnection::sessionZone() {
@@ -392,7 +415,7 @@ qint64 OdbcConnection::executeParams(const QString& sql, const QList<Param>& par
                 rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP,
                                       SQL_TYPE_TIMESTAMP, 29, 9, &b.stamp, sizeof b.stamp,
                                       &b.indicator);
-            } else if (p.value && p.type == ftDate && !m_sqlite &&
+            } else if (p.value && p.type == ftDate && !onSqlite() &&
                        parseStamp(*p.value, b.stamp, true)) {
                 b.date.year = b.stamp.year;
                 b.date.month = b.stamp.month;
@@ -444,14 +467,6 @@ qint64 OdbcConnection::executeParams(const QString& sql, const QList<Param>& par
             freeStatement(stmt);
         throw;
     }
-}
-
-QString OdbcConnection::placeholder(int) const { return QStringLiteral("?"); }
-
-QString OdbcConnection::quoteIdentifier(const QString& name) const {
-    QString q = name;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
 QList<QStringList> OdbcConnection::catalogRows(void* stmt, int columns) {
@@ -543,11 +558,11 @@ TableMeta OdbcConnection::describeTable(const QString& tableText, unsigned) {
     QString schema = parts.isEmpty() ? QString() : parts.takeLast();
     const QString catalog = parts.isEmpty() ? QString() : parts.takeLast();
     // PostgreSQL: an unqualified name is the first table of the search path.
-    if (m_postgres && schema.isEmpty()) {
+    if (onPostgres() && schema.isEmpty()) {
         std::unique_ptr<Cursor> c = openCursor(
             QStringLiteral("SELECT n.nspname, c.relname FROM pg_class c JOIN pg_namespace n ON "
                            "n.oid = c.relnamespace WHERE c.oid = to_regclass('%1')")
-                .arg(quoteIdentifier(table).replace(QLatin1Char('\''), QLatin1String("''"))));
+                .arg(m_can.quoteIdentifier(table).replace(QLatin1Char('\''), QLatin1String("''"))));
         RowStore rows(2);
         c->fetch(-1, rows);
         if (rows.rowCount() != 1)
@@ -563,7 +578,7 @@ TableMeta OdbcConnection::describeTable(const QString& tableText, unsigned) {
             escape = fromWide(buffer, std::min<qsizetype>(length / 2, 7));
     }
     const bool caseless =
-        (infoNumber(m_dbc, SQL_IDENTIFIER_CASE) & 0xffff) == SQL_IC_MIXED || m_sqlite;
+        (infoNumber(m_dbc, SQL_IDENTIFIER_CASE) & 0xffff) == SQL_IC_MIXED || onSqlite();
     auto same = [&](const QString& a, const QString& b) {
         return a.compare(b, caseless ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
     };
@@ -600,8 +615,9 @@ TableMeta OdbcConnection::describeTable(const QString& tableText, unsigned) {
     meta.exists = true;
     meta.isBaseTable = (*found)[3].compare(QLatin1String("VIEW"), Qt::CaseInsensitive) != 0 &&
                        !(*found)[3].contains(QLatin1String("VIEW"), Qt::CaseInsensitive);
-    meta.qualifiedName = (sch.isEmpty() ? QString() : quoteIdentifier(sch) + QLatin1Char('.')) +
-                         quoteIdentifier(table);
+    meta.qualifiedName =
+        (sch.isEmpty() ? QString() : m_can.quoteIdentifier(sch) + QLatin1Char('.')) +
+        m_can.quoteIdentifier(table);
 
     stmt = newStatement();
     try {

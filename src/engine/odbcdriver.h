@@ -9,12 +9,12 @@
 // the ODBC API: values are read as exact text (numerics as digits, timestamps
 // with their whole fraction) in blocks of rows into bound column arrays, and
 // parameters go out as text or as timestamp structures with nanoseconds.
-class OdbcConnection : public DriverConnection {
+class OdbcConnection : public DriverConnectionBase {
 public:
     OdbcConnection() = default;
     ~OdbcConnection() override;
 
-    void open(const ConnectSettings& settings) override;
+    DriverCapabilities open(const ConnectSettings& settings) override;
     void close() override;
     bool isOpen() const override;
 
@@ -31,9 +31,6 @@ public:
     qint64 execute(const QString& sql) override;
     qint64 executeParams(const QString& sql, const QList<Param>& params,
                          RowStore* returned) override;
-    QString placeholder(int index) const override;
-    QString quoteIdentifier(const QString& name) const override;
-    bool releasesSavepoints() const override { return !m_oracle; }
 
     TableMeta describeTable(const QString& tableText, unsigned oid) override;
 
@@ -44,6 +41,8 @@ public:
 
 private:
     friend class OdbcCursor;
+    bool onSqlite() const { return m_can.server == ServerKind::SQLite; }
+    bool onPostgres() const { return m_can.server == ServerKind::PostgreSQL; }
     void* newStatement();
     void* executeDirect(const QString& sql, short& rc);
     void freeStatement(void* stmt);
@@ -61,9 +60,7 @@ private:
     void* m_dbc = nullptr;
     QString m_password;
     bool m_inTransaction = false;
-    bool m_oracle = false;
-    bool m_sqlite = false;
-    bool m_postgres = false;
+    DriverCapabilities m_can;
     bool m_blockGetData = false; // SQLGetData on a row of a block (after SQLSetPos)
     std::mutex m_runningLock;
     void* m_running = nullptr;

@@ -211,7 +211,7 @@ private:
 
 PgConnection::~PgConnection() { close(); }
 
-void PgConnection::open(const ConnectSettings& s) {
+DriverCapabilities PgConnection::open(const ConnectSettings& s) {
     close();
     QString database = s.key(QStringLiteral("DATABASE"));
     // The login fills SERVER NAME with the alias itself; only an alias without
@@ -275,6 +275,14 @@ void PgConnection::open(const ConnectSettings& s) {
     // server's defaults.
     PQclear(check(PQexec(m_conn, "SET DateStyle = ISO, YMD; SET extra_float_digits = 1; "
                                  "SET IntervalStyle = postgres")));
+    DriverCapabilities can;
+    can.server = ServerKind::PostgreSQL;
+    can.placeholders = PlaceholderStyle::Numbered;
+    can.cancel = true;
+    can.describe = true;
+    can.returning = true;
+    can.detectsLoss = true;
+    return can;
 }
 
 void PgConnection::close() {
@@ -519,14 +527,6 @@ qint64 PgConnection::executeParams(const QString& sql, const QList<Param>& param
         storeRows(res, binaryColumns(res), *returned);
     PQclear(res);
     return n;
-}
-
-QString PgConnection::placeholder(int index) const { return QStringLiteral("$%1").arg(index); }
-
-QString PgConnection::quoteIdentifier(const QString& name) const {
-    QString q = name;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
 QList<QStringList> PgConnection::queryRows(const QString& sql, const QStringList& params) {

@@ -12,12 +12,12 @@ struct pg_result;
 // PostgreSQL straight on libpq: values stay in the server's text form (exact
 // numerics, microsecond timestamps, padded chars) and rows are streamed one by
 // one as they arrive (single-row mode).
-class PgConnection : public DriverConnection {
+class PgConnection : public DriverConnectionBase {
 public:
     PgConnection() = default;
     ~PgConnection() override;
 
-    void open(const ConnectSettings& settings) override;
+    DriverCapabilities open(const ConnectSettings& settings) override;
     void close() override;
     bool isOpen() const override;
 
@@ -36,9 +36,6 @@ public:
     qint64 executeStatement(const QString& sql) override;
     qint64 executeParams(const QString& sql, const QList<Param>& params,
                          RowStore* returned) override;
-    QString placeholder(int index) const override;
-    QString quoteIdentifier(const QString& name) const override;
-    bool supportsReturning() const override { return true; }
 
     TableMeta describeTable(const QString& tableText, unsigned oid) override;
 

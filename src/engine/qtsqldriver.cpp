@@ -193,11 +193,9 @@ bool QtSqlConnection::hasOracleClient() {
     return QSqlDatabase::isDriverAvailable(QStringLiteral("QOCI"));
 }
 
-void QtSqlConnection::open(const ConnectSettings& s) {
+DriverCapabilities QtSqlConnection::open(const ConnectSettings& s) {
     close();
-    const QString driver = s.driverName.toUpper();
-    m_sqlite = driver == u"SQLITE";
-    m_oracle = driver == u"ORACLE";
+    m_sqlite = s.kind == DriverKind::SQLite;
     const QString qtDriver = m_sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QOCI");
     if (!QSqlDatabase::isDriverAvailable(qtDriver))
         throw EngineError(QStringLiteral("The database driver %1 is not installed.").arg(qtDriver));
@@ -236,6 +234,12 @@ void QtSqlConnection::open(const ConnectSettings& s) {
         }
         execute(QStringLiteral("PRAGMA foreign_keys = ON"));
     }
+    DriverCapabilities can;
+    can.server = m_sqlite ? ServerKind::SQLite : ServerKind::Oracle;
+    // Qt's Oracle driver offers no way to stop a statement.
+    can.cancel = m_sqlite;
+    can.releasesSavepoints = m_sqlite;
+    return can;
 }
 
 void QtSqlConnection::cancel() {
@@ -345,14 +349,6 @@ qint64 QtSqlConnection::executeParams(const QString& sql, const QList<Param>& pa
     if (!q.exec())
         fail(q.lastError());
     return q.numRowsAffected();
-}
-
-QString QtSqlConnection::placeholder(int) const { return QStringLiteral("?"); }
-
-QString QtSqlConnection::quoteIdentifier(const QString& name) const {
-    QString q = name;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
 TableMeta QtSqlConnection::describeTable(const QString& tableText, unsigned) {

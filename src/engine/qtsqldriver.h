@@ -9,12 +9,12 @@ struct sqlite3;
 
 // SQLite, and Oracle through Qt's own client plugin where installed, through Qt SQL, each on a
 // connection of its own name.
-class QtSqlConnection : public DriverConnection {
+class QtSqlConnection : public DriverConnectionBase {
 public:
     QtSqlConnection() = default;
     ~QtSqlConnection() override;
 
-    void open(const ConnectSettings& settings) override;
+    DriverCapabilities open(const ConnectSettings& settings) override;
     void close() override;
     bool isOpen() const override;
 
@@ -28,9 +28,6 @@ public:
     qint64 execute(const QString& sql) override;
     qint64 executeParams(const QString& sql, const QList<Param>& params,
                          RowStore* returned) override;
-    QString placeholder(int index) const override;
-    QString quoteIdentifier(const QString& name) const override;
-    bool releasesSavepoints() const override { return !m_oracle; }
 
     TableMeta describeTable(const QString& tableText, unsigned oid) override;
 
@@ -40,7 +37,6 @@ public:
     // SQLite: interrupts the running statement, from any thread. Qt's Oracle
     // driver offers no way; its statements end by themselves.
     void cancel() override;
-    bool isSqlite() const { return m_sqlite; }
 
 private:
     QSqlDatabase database() const;
@@ -48,8 +44,7 @@ private:
 
     QString m_name;
     QString m_password;
-    bool m_sqlite = false;
-    bool m_oracle = false;
+    bool m_sqlite = false; // otherwise Oracle
     bool m_inTransaction = false;
     std::mutex m_cancelMutex;
     sqlite3* m_sqliteHandle = nullptr;

@@ -165,8 +165,9 @@ private:
     void postEdit();
     void postInsert();
     QList<int> locateColumns() const;
-    QString whereClause(DriverConnection& conn, const std::vector<std::optional<QByteArray>>& row,
-                        QList<Param>& params, const QList<int>& changed = {}) const;
+    QString whereClause(const DriverCapabilities& can,
+                        const std::vector<std::optional<QByteArray>>& row, QList<Param>& params,
+                        const QList<int>& changed = {}) const;
     qint64 runGuarded(DriverConnection& conn, const QString& sql, const QList<Param>& params,
                       RowStore* returned, const char* verb);
     std::vector<std::optional<QByteArray>> rowValues(int row) const;

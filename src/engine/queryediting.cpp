@@ -21,8 +21,9 @@ void Query::openLive(DriverConnection& conn) {
         throw LiveRefused(
             QStringLiteral("%1 is a view: a live result needs a base table.").arg(shape.table));
     // Refused before anything runs where the server tells the columns ahead.
-    if (const auto described = conn.describeColumns(m_sql))
-        mapLiveColumns(shape, meta, *described);
+    if (requireDatabase().capabilities().describe)
+        if (const auto described = conn.describeColumns(m_sql))
+            mapLiveColumns(shape, meta, *described);
     if (m_beforeLiveRead)
         m_beforeLiveRead();
     m_cursor = conn.openCursor(m_sql);
@@ -216,7 +217,7 @@ QList<int> Query::locateColumns() const {
 // Located by the key, a row must also still hold the original values of the
 // columns the update changes, so another user's change to them meanwhile is
 // not overwritten without a word.
-QString Query::whereClause(DriverConnection& conn,
+QString Query::whereClause(const DriverCapabilities& can,
                            const std::vector<std::optional<QByteArray>>& row, QList<Param>& params,
                            const QList<int>& changed) const {
     QList<int> cols = locateColumns();
@@ -230,13 +231,13 @@ QString Query::whereClause(DriverConnection& conn,
     }
     QStringList parts;
     for (int c : cols) {
-        const QString name = conn.quoteIdentifier(m_liveColumns[c]);
+        const QString name = can.quoteIdentifier(m_liveColumns[c]);
         if (!row[size_t(c)]) {
             parts.append(name + QStringLiteral(" IS NULL"));
             continue;
         }
         params.append({row[size_t(c)], m_columns[c].shape.type});
-        parts.append(name + QStringLiteral(" = ") + conn.placeholder(int(params.size())));
+        parts.append(name + QStringLiteral(" = ") + can.placeholder(int(params.size())));
     }
     return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
@@ -247,8 +248,7 @@ qint64 Query::runGuarded(DriverConnection& conn, const QString& sql, const QList
                          RowStore* returned, const char* verb) {
     qint64 n = 0;
     noticingLoss([&] {
-        TransactionGuard guard(conn, requireDatabase().TransIsolation(),
-                               QStringLiteral("vantelo_post"));
+        TransactionGuard guard(requireDatabase(), QStringLiteral("vantelo_post"));
         n = conn.executeParams(sql, params, returned);
         if (n == 1)
             guard.commit();
@@ -268,6 +268,7 @@ qint64 Query::runGuarded(DriverConnection& conn, const QString& sql, const QList
 
 void Query::postEdit() {
     DriverConnection& conn = requireDatabase().connection();
+    const DriverCapabilities& can = requireDatabase().capabilities();
     QList<Param> params;
     QStringList sets;
     QList<int> changed;
@@ -276,20 +277,20 @@ void Query::postEdit() {
             continue;
         changed.append(int(c));
         params.append({m_buffer[c], m_columns[int(c)].shape.type});
-        sets.append(conn.quoteIdentifier(m_liveColumns[int(c)]) + QStringLiteral(" = ") +
-                    conn.placeholder(int(params.size())));
+        sets.append(can.quoteIdentifier(m_liveColumns[int(c)]) + QStringLiteral(" = ") +
+                    can.placeholder(int(params.size())));
     }
     QString sql = QStringLiteral("UPDATE ") + m_liveTable + QStringLiteral(" SET ") +
-                  sets.join(QStringLiteral(", ")) + whereClause(conn, m_original, params, changed);
+                  sets.join(QStringLiteral(", ")) + whereClause(can, m_original, params, changed);
     RowStore returned(int(m_columns.size()));
-    if (conn.supportsReturning())
+    if (can.returning)
         sql += QStringLiteral(" RETURNING ") + [&] {
             QStringList q;
             for (const QString& c : m_liveColumns)
-                q.append(conn.quoteIdentifier(c));
+                q.append(can.quoteIdentifier(c));
             return q.join(QStringLiteral(", "));
         }();
-    runGuarded(conn, sql, params, conn.supportsReturning() ? &returned : nullptr, "alterado");
+    runGuarded(conn, sql, params, can.returning ? &returned : nullptr, "alterado");
     storeRow(m_current, returned.rowCount() == 1 ? [&] {
         std::vector<std::optional<QByteArray>> v(size_t(returned.columnCount()));
         for (int c = 0; c < returned.columnCount(); ++c)
@@ -301,14 +302,15 @@ void Query::postEdit() {
 
 void Query::postInsert() {
     DriverConnection& conn = requireDatabase().connection();
+    const DriverCapabilities& can = requireDatabase().capabilities();
     QList<Param> params;
     QStringList cols, marks;
     for (size_t c = 0; c < m_buffer.size(); ++c) {
         if (!m_assigned[c])
             continue;
         params.append({m_buffer[c], m_columns[int(c)].shape.type});
-        cols.append(conn.quoteIdentifier(m_liveColumns[int(c)]));
-        marks.append(conn.placeholder(int(params.size())));
+        cols.append(can.quoteIdentifier(m_liveColumns[int(c)]));
+        marks.append(can.placeholder(int(params.size())));
     }
     QString sql = QStringLiteral("INSERT INTO ") + m_liveTable;
     if (cols.isEmpty())
@@ -317,13 +319,13 @@ void Query::postInsert() {
         sql += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) +
                QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     RowStore returned(int(m_columns.size()));
-    if (conn.supportsReturning()) {
+    if (can.returning) {
         QStringList q;
         for (const QString& c : m_liveColumns)
-            q.append(conn.quoteIdentifier(c));
+            q.append(can.quoteIdentifier(c));
         sql += QStringLiteral(" RETURNING ") + q.join(QStringLiteral(", "));
     }
-    runGuarded(conn, sql, params, conn.supportsReturning() ? &returned : nullptr, "incluído");
+    runGuarded(conn, sql, params, can.returning ? &returned : nullptr, "incluído");
     if (returned.rowCount() == 1) {
         std::vector<std::optional<QByteArray>> v(size_t(returned.columnCount()));
         for (int c = 0; c < returned.columnCount(); ++c)
@@ -348,7 +350,7 @@ void Query::Delete() {
     DriverConnection& conn = requireDatabase().connection();
     QList<Param> params;
     const QString sql = QStringLiteral("DELETE FROM ") + m_liveTable +
-                        whereClause(conn, rowValues(m_current), params);
+                        whereClause(requireDatabase().capabilities(), rowValues(m_current), params);
     runGuarded(conn, sql, params, nullptr, "excluído");
     const int row = m_current;
     m_store.removeRow(row);

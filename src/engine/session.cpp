@@ -1,5 +1,6 @@
 #include "engine/session.h"
 
+#include "engine/driverkind.h"
 #include "engine/engineerror.h"
 
 #include <memory>
@@ -38,4 +39,8 @@ const Alias& Session::alias(const QString& aliasName) const {
 
 QString Session::GetAliasDriverName(const QString& aliasName) const {
     return alias(aliasName).driverName();
+}
+
+std::optional<DriverKind> Session::aliasDriverKind(const QString& aliasName) const {
+    return driverKindNamed(GetAliasDriverName(aliasName));
 }

@@ -1,14 +1,15 @@
 #include "engine/transactionguard.h"
 
+#include "engine/database.h"
 #include "engine/engineerror.h"
 
-TransactionGuard::TransactionGuard(DriverConnection& connection, TTransIsolation isolation,
-                                   const QString& savepoint)
-    : m_conn(connection), m_savepoint(savepoint), m_nested(connection.inTransaction()) {
+TransactionGuard::TransactionGuard(Database& db, const QString& savepoint)
+    : m_conn(db.connection()), m_releasesSavepoints(db.capabilities().releasesSavepoints),
+      m_savepoint(savepoint), m_nested(m_conn.inTransaction()) {
     if (m_nested)
         m_conn.execute(QStringLiteral("SAVEPOINT ") + m_savepoint);
     else
-        m_conn.startTransaction(isolation);
+        m_conn.startTransaction(db.TransIsolation());
 }
 
 TransactionGuard::~TransactionGuard() { rollback(); }
@@ -18,7 +19,7 @@ void TransactionGuard::commit() {
         return;
     if (!m_nested)
         m_conn.commit();
-    else if (m_conn.releasesSavepoints())
+    else if (m_releasesSavepoints)
         m_conn.execute(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
     m_done = true;
 }

@@ -2,6 +2,8 @@
 
 #include "engine/driver.h"
 
+class Database;
+
 #include <QString>
 
 // Makes a piece of work all-or-nothing on a connection: inside an open
@@ -10,8 +12,8 @@
 // started, so an exception or an early return undoes the work.
 class TransactionGuard {
 public:
-    TransactionGuard(DriverConnection& connection, TTransIsolation isolation,
-                     const QString& savepoint);
+    // On the database's open connection, at its isolation level.
+    TransactionGuard(Database& db, const QString& savepoint);
     ~TransactionGuard();
     TransactionGuard(const TransactionGuard&) = delete;
     TransactionGuard& operator=(const TransactionGuard&) = delete;
@@ -27,6 +29,7 @@ public:
 
 private:
     DriverConnection& m_conn;
+    bool m_releasesSavepoints;
     QString m_savepoint;
     bool m_nested;
     bool m_done = false;

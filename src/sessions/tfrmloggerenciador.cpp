@@ -71,7 +71,7 @@ void TfrmlogGerenciador::buildControls() {
 void TfrmlogGerenciador::FormCreate() {
     const Session& session = Session::defaultSession();
     for (const QString& name : session.GetAliasNames())
-        if (session.GetAliasDriverName(name) == QLatin1String("ORACLE"))
+        if (session.aliasDriverKind(name) == DriverKind::Oracle)
             AliasGerenciador = TextCase::asciiUpper(name);
 }
 

@@ -282,3 +282,75 @@ TEST_F(EngineDb, NoOdbcConnectionWritesACommunicationLog) {
     EXPECT_FALSE(log.contains(marker.toUtf8())) << log.toStdString();
     EXPECT_FALSE(log.contains(wrong.toUtf8())) << log.toStdString();
 }
+
+// What a connection says it can do on opening holds on its server: its
+// placeholders bind, its quoting keeps an awkward name, RELEASE SAVEPOINT and
+// RETURNING run where it says so, and a connection says which server it is.
+TEST_F(EngineDb, EachConnectionSaysOnOpeningWhatItsServerDoes) {
+    struct Case {
+        const char* alias;
+        DriverKind kind;
+        ServerKind server;
+        PlaceholderStyle placeholders;
+        bool returning, describe, catalogueFunctions;
+    };
+    const Case cases[] = {
+        {"PG", DriverKind::PostgreSQL, ServerKind::PostgreSQL, PlaceholderStyle::Numbered, true,
+         true, false},
+        {"LITE", DriverKind::SQLite, ServerKind::SQLite, PlaceholderStyle::Positional, false, false,
+         false},
+        {"ODBCPG", DriverKind::Odbc, ServerKind::PostgreSQL, PlaceholderStyle::Positional, false,
+         false, true},
+        {"ODBCLITE", DriverKind::Odbc, ServerKind::SQLite, PlaceholderStyle::Positional, false,
+         false, true},
+        // The alias says Oracle; the server behind the driver is what counts.
+        {"ORA", DriverKind::Oracle, ServerKind::PostgreSQL, PlaceholderStyle::Positional, false,
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alias);
+        auto db = connect(c.alias);
+        const DriverCapabilities& can = db->capabilities();
+        EXPECT_EQ(db->driverKind(), c.kind);
+        EXPECT_EQ(can.server, c.server);
+        EXPECT_EQ(can.placeholders, c.placeholders);
+        EXPECT_EQ(can.returning, c.returning);
+        EXPECT_EQ(can.describe, c.describe);
+        EXPECT_EQ(can.catalogueFunctions, c.catalogueFunctions);
+        EXPECT_TRUE(can.releasesSavepoints);
+        EXPECT_TRUE(can.cancel);
+        EXPECT_EQ(can.detectsLoss, c.server != ServerKind::SQLite || c.kind == DriverKind::Odbc);
+
+        DriverConnection& conn = db->connection();
+        const bool pgServer = c.server == ServerKind::PostgreSQL;
+        const QString table =
+            pgServer ? schema + QStringLiteral(".caps_") + c.alias : QStringLiteral("caps");
+        const QString column = can.quoteIdentifier(QStringLiteral("Nome \"do\" item"));
+        conn.execute(QStringLiteral("create table %1 (%2 varchar(20))").arg(table, column));
+        db->StartTransaction();
+        conn.execute(QStringLiteral("SAVEPOINT s1"));
+        QString insert = QStringLiteral("insert into %1 (%2) values (%3)")
+                             .arg(table, column, can.placeholder(1));
+        RowStore returned(1);
+        if (can.returning)
+            insert += QStringLiteral(" RETURNING ") + column;
+        EXPECT_EQ(conn.executeParams(insert, {{QByteArray("ç\n"), ftString}},
+                                     can.returning ? &returned : nullptr),
+                  1);
+        if (can.returning) {
+            EXPECT_EQ(returned.cell(0, 0).toByteArray(), QByteArray("ç\n"));
+        }
+        conn.execute(QStringLiteral("RELEASE SAVEPOINT s1"));
+        db->Commit();
+        Query q;
+        q.setDatabase(db.get());
+        q.setSQL(QStringLiteral("select %1 from %2").arg(column, table));
+        q.Open();
+        // Qt's SQLite driver drops the quotes from the names it reports.
+        EXPECT_EQ(q.Fields(0)->FieldName(),
+                  c.kind == DriverKind::SQLite ? "Nome do item" : "Nome \"do\" item");
+        EXPECT_EQ(q.Fields(0)->AsString(), "ç\n");
+        q.Close();
+        conn.execute(QStringLiteral("drop table ") + table);
+    }
+}

@@ -172,7 +172,7 @@ TEST(OdbcConnectionString, EveryOdbcConnectionSwitchesTheDriverLogOffUnlessTheAl
     };
     for (const Case& c : cases) {
         ConnectSettings s;
-        s.driverName = "ODBC";
+        s.kind = DriverKind::Odbc;
         s.aliasKeys = {{c.key, c.value}};
         if (*c.options)
             s.aliasKeys.append(
@@ -183,7 +183,7 @@ TEST(OdbcConnectionString, EveryOdbcConnectionSwitchesTheDriverLogOffUnlessTheAl
     }
     // Oracle: the login's server under the alias's key, DBQ by default.
     ConnectSettings ora;
-    ora.driverName = "ORACLE";
+    ora.kind = DriverKind::Oracle;
     ora.aliasKeys = {{"ODBC DRIVER", "Oracle 19 ODBC driver"}};
     ora.serverName = "ZELMAR";
     ora.userName = "ana";

@@ -28,7 +28,7 @@ TEST_F(EngineDb, TransactionGuardKeepsOnlyCommittedWork) {
             if (outer)
                 db->StartTransaction();
             try {
-                TransactionGuard guard(conn, db->TransIsolation(), QStringLiteral("sp_test"));
+                TransactionGuard guard(*db, QStringLiteral("sp_test"));
                 EXPECT_EQ(guard.nested(), outer);
                 conn.execute(QStringLiteral("insert into ") + table + " values (1)");
                 throw std::runtime_error("failed half way");
@@ -37,7 +37,7 @@ TEST_F(EngineDb, TransactionGuardKeepsOnlyCommittedWork) {
             EXPECT_EQ(db->InTransaction(), outer);
             EXPECT_EQ(rows(*db, table), 0);
             {
-                TransactionGuard guard(conn, db->TransIsolation(), QStringLiteral("sp_test"));
+                TransactionGuard guard(*db, QStringLiteral("sp_test"));
                 conn.execute(QStringLiteral("insert into ") + table + " values (2)");
                 guard.commit();
             }
