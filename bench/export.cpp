@@ -5,12 +5,12 @@
 // record would cost against once per time slice. Reads the server from
 // VANTELO_PG_* (as scripts/start-postgres prints them).
 // Usage: bench_export [rows]   (runs offscreen)
-#include "engine/batchmove.h"
 #include "engine/database.h"
 #include "engine/engineerror.h"
-#include "engine/localtable.h"
 #include "engine/query.h"
 #include "engine/session.h"
+#include "export/batchmove.h"
+#include "export/localtable.h"
 #include "results/resultgrid.h"
 #include "results/twwexportoptions.h"
 #include "testserver.h"

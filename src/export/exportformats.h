@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/localtable.h"
 #include "export/gridformat.h"
+#include "export/localtable.h"
 
 #include <QList>
 #include <QPair>

@@ -1,8 +1,8 @@
 #include "export/exportrun.h"
 
-#include "engine/batchmove.h"
-#include "engine/filereplacement.h"
 #include "engine/query.h"
+#include "export/batchmove.h"
+#include "export/filereplacement.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "export/gridformat.h"
 
-#include "engine/filereplacement.h"
 #include "export/csvexportwriter.h"
+#include "export/filereplacement.h"
 #include "export/htmlexportwriter.h"
 #include "export/sylkexportwriter.h"
 #include "export/textexportwriter.h"

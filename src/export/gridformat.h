@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/recordwriter.h"
 #include "export/gridexportwriter.h"
+#include "export/recordwriter.h"
 
 #include <QFile>
 #include <initializer_list>

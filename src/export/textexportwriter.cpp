@@ -1,8 +1,8 @@
 #include "export/textexportwriter.h"
 
 #include "engine/query.h"
-#include "engine/tablevalues.h"
 #include "engine/valuetext.h"
+#include "export/tablevalues.h"
 #include "platform/cp1252.h"
 
 TextExportWriter::TextExportWriter(QIODevice& out, const QList<ExportColumn>& columns,

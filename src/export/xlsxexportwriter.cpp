@@ -2,7 +2,7 @@
 
 #include "engine/field.h"
 #include "engine/query.h"
-#include "engine/tablevalues.h"
+#include "export/tablevalues.h"
 #include "platform/errors.h"
 
 #include <QFile>

@@ -3,12 +3,12 @@
 // Rows are read forward only and dropped once written, so the memory stays
 // flat whatever the number of rows.
 #include "engine/database.h"
-#include "engine/filereplacement.h"
 #include "engine/query.h"
 #include "export/columnlayout.h"
 #include "export/designfonts.h"
 #include "export/exportformats.h"
 #include "export/exportrun.h"
+#include "export/filereplacement.h"
 #include "platform/errors.h"
 #include "platform/processsignals.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/batchmove.h"
-#include "engine/localtable.h"
+#include "export/batchmove.h"
+#include "export/localtable.h"
 #include "platform/gui/dialogs.h"
 #include "results/twwexportoptions.h"
 

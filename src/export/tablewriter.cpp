@@ -1,12 +1,12 @@
-#include "engine/tablewriter.h"
+#include "export/tablewriter.h"
 
-#include "engine/asciiwriter.h"
-#include "engine/dbfwriter.h"
 #include "engine/engineerror.h"
-#include "engine/paradoxwriter.h"
 #include "engine/query.h"
-#include "engine/rowspool.h"
-#include "engine/tablevalues.h"
+#include "export/asciiwriter.h"
+#include "export/dbfwriter.h"
+#include "export/paradoxwriter.h"
+#include "export/rowspool.h"
+#include "export/tablevalues.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "engine/recordwriter.h"
+#include "export/recordwriter.h"
 
-#include "engine/filereplacement.h"
 #include "engine/query.h"
+#include "export/filereplacement.h"
 
 namespace {
 

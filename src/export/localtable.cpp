@@ -1,4 +1,4 @@
-#include "engine/localtable.h"
+#include "export/localtable.h"
 
 #include "engine/engineerror.h"
 #include "platform/filenames.h"

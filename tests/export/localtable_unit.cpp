@@ -1,10 +1,10 @@
 // Local tables without a server: the type chosen by the extension, table
 // names, number digits and money texts, and replacing files all or none.
 #include "engine/engineerror.h"
-#include "engine/filereplacement.h"
-#include "engine/localtable.h"
-#include "engine/tablevalues.h"
 #include "engine/valuetext.h"
+#include "export/filereplacement.h"
+#include "export/localtable.h"
+#include "export/tablevalues.h"
 #include "platform/cp1252.h"
 #include "support/qtprinters.h"
 

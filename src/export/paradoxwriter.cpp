@@ -1,8 +1,8 @@
-#include "engine/paradoxwriter.h"
+#include "export/paradoxwriter.h"
 
 #include "engine/engineerror.h"
-#include "engine/tablevalues.h"
 #include "engine/valuetext.h"
+#include "export/tablevalues.h"
 #include "platform/cp1252.h"
 
 #include <QDir>

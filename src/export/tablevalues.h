@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/tablewriter.h"
+#include "export/tablewriter.h"
 
 #include <QByteArray>
 #include <QDate>

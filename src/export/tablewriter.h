@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/fieldtype.h"
-#include "engine/localtable.h"
+#include "export/localtable.h"
 
 #include <QByteArrayView>
 #include <QList>

@@ -1,11 +1,11 @@
-#include "engine/batchmove.h"
+#include "export/batchmove.h"
 
 #include "engine/engineerror.h"
-#include "engine/filereplacement.h"
-#include "engine/localtable.h"
 #include "engine/query.h"
-#include "engine/recordwriter.h"
-#include "engine/tablewriter.h"
+#include "export/filereplacement.h"
+#include "export/localtable.h"
+#include "export/recordwriter.h"
+#include "export/tablewriter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/tablevalues.h"
+#include "export/tablevalues.h"
 
 #include "engine/engineerror.h"
 #include "engine/valuetext.h"

@@ -1,7 +1,7 @@
-#include "engine/rowspool.h"
+#include "export/rowspool.h"
 
 #include "engine/engineerror.h"
-#include "engine/filereplacement.h"
+#include "export/filereplacement.h"
 #include "platform/processsignals.h"
 
 #include <QDir>

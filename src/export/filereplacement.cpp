@@ -1,4 +1,4 @@
-#include "engine/filereplacement.h"
+#include "export/filereplacement.h"
 
 #include "engine/engineerror.h"
 #include "platform/filenames.h"

@@ -2,12 +2,12 @@
 // read back by a reader that is not ours: python3-dbf and LibreOffice for
 // dBase and FoxPro, pxlib's own reader for Paradox; the ASCII table by its
 // schema. Failures leave the table that was there before.
-#include "enginefixture.h"
+#include "engine/enginefixture.h"
 
-#include "engine/batchmove.h"
-#include "engine/dbfwriter.h"
 #include "engine/engineerror.h"
-#include "engine/localtable.h"
+#include "export/batchmove.h"
+#include "export/dbfwriter.h"
+#include "export/localtable.h"
 #include "platform/cp1252.h"
 #include "platform/errors.h"
 #include "support/filereaders.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/filereplacement.h"
-#include "engine/tablewriter.h"
+#include "export/filereplacement.h"
+#include "export/tablewriter.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
-#include "engine/dbfwriter.h"
+#include "export/dbfwriter.h"
 
 #include "engine/engineerror.h"
-#include "engine/tablevalues.h"
+#include "export/tablevalues.h"
 #include "platform/writefailure.h"
 
 #include <QDate>

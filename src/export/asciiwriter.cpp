@@ -1,7 +1,7 @@
-#include "engine/asciiwriter.h"
+#include "export/asciiwriter.h"
 
 #include "engine/engineerror.h"
-#include "engine/tablevalues.h"
+#include "export/tablevalues.h"
 #include "platform/cp1252.h"
 #include "platform/writefailure.h"
 
