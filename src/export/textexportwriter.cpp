@@ -19,6 +19,8 @@ TextExportWriter::TextExportWriter(QIODevice& out, const QList<ExportColumn>& co
             m_cells << Cell::Stored;
         else if (TableValues::isExactType(c.type))
             m_cells << Cell::Decimal;
+        else if (c.type == ftBoolean)
+            m_cells << Cell::Boolean;
         else
             m_cells << Cell::Display;
     }
@@ -39,36 +41,84 @@ void TextExportWriter::header() {
     write(titles.join(m_look.delimiter) + QStringLiteral("\r\n"));
 }
 
+namespace {
+
+bool isAscii(QByteArrayView bytes) {
+    for (const char c : bytes)
+        if (uchar(c) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+// Every cell goes straight into the line; only a text with letters beyond
+// ASCII and the display-formatted types make bytes of their own.
+void TextExportWriter::appendCell(int i, const Field& f) {
+    switch (m_cells[i]) {
+    case Cell::Memo: m_line += "(Memo)"; return;
+    case Cell::Stored: {
+        const QByteArrayView bytes = f.canonicalView();
+        if (isAscii(bytes))
+            m_line.append(bytes);
+        else
+            m_line += TableValues::windows1252(bytes);
+        return;
+    }
+    case Cell::Decimal: {
+        const qsizetype start = m_line.size();
+        m_line.append(f.canonicalView());
+        if (!m_decimalPoint.isEmpty()) {
+            const qsizetype point = m_line.indexOf('.', start);
+            if (point >= 0)
+                m_line.replace(point, 1, m_decimalPoint);
+        }
+        return;
+    }
+    case Cell::Boolean: {
+        // The server's own 't' and 'f' read as the grid shows them.
+        const QByteArrayView bytes = f.canonicalView();
+        if (bytes == "t" || bytes == "f") {
+            m_line += bytes == "t" ? "True" : "False";
+            return;
+        }
+        break;
+    }
+    case Cell::Display: break;
+    }
+    m_line += Cp1252::encode(exportCellText(f));
+}
+
 void TextExportWriter::record(int, const Query& query) {
-    m_line.clear();
     for (int i = 0; i < m_columns.size(); ++i) {
         if (i > 0)
             m_line += m_delimiter;
         const Field& f = *query.Fields(m_columns[i].field);
-        QByteArray cell;
-        switch (m_cells[i]) {
-        case Cell::Memo: cell = QByteArrayLiteral("(Memo)"); break;
-        case Cell::Stored:
-            if (!f.IsNull())
-                cell = TableValues::windows1252(f.canonicalView());
-            break;
-        case Cell::Decimal:
-            if (!f.IsNull()) {
-                cell = f.canonicalView().toByteArray();
-                if (!m_decimalPoint.isEmpty())
-                    cell.replace('.', m_decimalPoint);
-            }
-            break;
-        case Cell::Display: cell = Cp1252::encode(exportCellText(f)); break;
-        }
-        if (m_quote && !cell.isEmpty()) {
+        if (f.IsNull() && m_cells[i] != Cell::Memo)
+            continue;
+        // A text that comes out empty is left without quotes.
+        const qsizetype start = m_line.size();
+        if (m_quote)
             m_line += '"';
-            m_line += cell;
+        appendCell(i, f);
+        if (!m_quote)
+            continue;
+        if (m_line.size() == start + 1)
+            m_line.chop(1);
+        else
             m_line += '"';
-        } else {
-            m_line += cell;
-        }
     }
     m_line += "\r\n";
+    // Lines go out in blocks, not one write each.
+    if (m_line.size() >= 64 * 1024)
+        flush();
+}
+
+void TextExportWriter::footer() { flush(); }
+
+void TextExportWriter::flush() {
+    if (m_line.isEmpty())
+        return;
     writeBytes(m_line);
+    m_line.truncate(0); // keeps its capacity
 }

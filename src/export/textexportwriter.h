@@ -12,18 +12,20 @@ public:
 
     void header() override;
     void record(int number, const Query& query) override;
-    void footer() override {}
+    void footer() override;
 
 private:
     QString quoted(const QString& text) const;
+    void appendCell(int column, const Field& field);
+    void flush();
 
     bool m_showHeader;
     bool m_quote;
     // How a column's display text is made: for most types straight from the
     // stored bytes, without a QString per cell.
-    enum class Cell { Stored, Decimal, Memo, Display };
+    enum class Cell { Stored, Decimal, Boolean, Memo, Display };
     QList<Cell> m_cells;
     QByteArray m_decimalPoint; // the display locale's, where it is not "."
     QByteArray m_delimiter;
-    QByteArray m_line; // the record's line, its memory kept
+    QByteArray m_line; // lines not yet written, its memory kept
 };
