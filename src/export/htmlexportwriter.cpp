@@ -94,7 +94,6 @@ void HtmlExportWriter::record(int number, const Query& query) {
         m_styleClose = around.mid(around.indexOf(marker) + 1);
     }
     QString& text = m_text;
-    text.clear();
     text += QStringLiteral("<TR VALIGN=\"TOP\" ") + m_rowStyle + QStringLiteral(">\r\n");
     // Every second record takes the alternating colour when it differs from the grid's.
     const bool shaded =
@@ -120,10 +119,20 @@ void HtmlExportWriter::record(int number, const Query& query) {
         text += QStringLiteral("</TD>\r\n");
     }
     text += QStringLiteral("</TR>\r\n");
-    write(text);
+    // Records go out in blocks, not one write each.
+    if (text.size() >= 32 * 1024)
+        flushRecords();
+}
+
+void HtmlExportWriter::flushRecords() {
+    if (m_text.isEmpty())
+        return;
+    write(m_text);
+    m_text.truncate(0); // keeps its capacity
 }
 
 void HtmlExportWriter::footer() {
+    flushRecords();
     line(QStringLiteral("</TBODY>"));
     line(QStringLiteral("</TABLE>"));
     line(QStringLiteral("</BODY>"));

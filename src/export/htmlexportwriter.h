@@ -18,6 +18,7 @@ public:
     void footer() override;
 
 private:
+    void flushRecords();
     void line(const QString& text) { write(text + QStringLiteral("\r\n")); }
 
     bool m_showHeader;
@@ -26,5 +27,5 @@ private:
     QString m_rowStyle;
     QStringList m_cellStart[2]; // per column, plain and shaded
     QString m_styleOpen, m_styleClose;
-    QString m_text; // the record being put together, its memory kept
+    QString m_text; // records not yet written, its memory kept
 };
