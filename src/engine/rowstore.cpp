@@ -5,6 +5,14 @@
 namespace {
 constexpr size_t chunkSize = 1 << 20;
 
+// Appends bytes with one copy (a chunk's allocator builds no bytes one by one).
+template <class Chunk> void appendBytes(Chunk& chunk, const unsigned char* from, size_t n) {
+    const size_t at = chunk.size();
+    chunk.resize(at + n);
+    if (n)
+        std::memcpy(chunk.data() + at, from, n);
+}
+
 unsigned char* putLength(unsigned char* out, uint32_t v) {
     while (v >= 0x80) {
         *out++ = static_cast<unsigned char>(v | 0x80);
@@ -100,7 +108,7 @@ void RowStore::appendRows(RowStore&& other) {
             m_chunks.back().size() + chunk.size() <= m_chunks.back().capacity()) {
             auto& ours = m_chunks.back();
             moved[i] = {uint32_t(m_chunks.size() - 1), uint32_t(ours.size())};
-            ours.insert(ours.end(), chunk.begin(), chunk.end());
+            appendBytes(ours, chunk.data(), chunk.size());
         } else {
             moved[i] = {uint32_t(m_chunks.size()), 0};
             m_chunks.push_back(std::move(chunk));
@@ -132,7 +140,7 @@ void RowStore::copyRows(int first, int n, RowStore& into) const {
         }
         auto& chunk = chunks.back();
         into.m_index.push_back({uint32_t(chunks.size() - 1), uint32_t(chunk.size())});
-        chunk.insert(chunk.end(), start, p);
+        appendBytes(chunk, start, size);
         into.m_bytes += qint64(size) + qint64(sizeof(Location));
     }
 }
