@@ -166,22 +166,6 @@ void OdbcCursor::chooseBinding(BoundColumn& b, TFieldType t, SQLULEN size) {
     }
 }
 
-// psqlODBC's text as the server's UTF-8 where it gives it so, and its
-// booleans as one byte: less work in its fetch, the same values here.
-void OdbcCursor::preferDriverText(BoundColumn& b, SQLULEN size) {
-    if (b.kind == Kind::Wide && m_narrowUtf8) {
-        // Up to four bytes a character; a longer value is read whole.
-        const SQLLEN chars = size > 0 && size <= SQLULEN(longChunk) ? SQLLEN(size) : longChunk;
-        b.kind = Kind::Narrow;
-        b.cType = SQL_C_CHAR;
-        b.width = std::min<SQLLEN>(chars * 4, 2 * longChunk) + 1;
-    } else if (b.kind == Kind::Boolean && m_psqlodbc) {
-        b.kind = Kind::Bit;
-        b.cType = SQL_C_BIT;
-        b.width = 1;
-    }
-}
-
 // Rows per block: about a megabyte of buffers, at most 1,000 rows. A value
 // longer than its buffer is read again on its own, which needs SQLGetData on
 // a row of a block; drivers that cannot go row by row.
@@ -314,4 +298,20 @@ void OdbcCursor::readWhole(int c, size_t row, SQLSMALLINT cType) {
                      raw.size() / qsizetype(sizeof(SQLWCHAR)), b.scratch);
     else
         b.scratch = raw;
+}
+
+// psqlODBC's text as the server's UTF-8 where it gives it so, and its
+// booleans as one byte: less work in its fetch, the same values here.
+void OdbcCursor::preferDriverText(BoundColumn& b, SQLULEN size) {
+    if (b.kind == Kind::Wide && m_narrowUtf8) {
+        // Up to four bytes a character; a longer value is read whole.
+        const SQLLEN chars = size > 0 && size <= SQLULEN(longChunk) ? SQLLEN(size) : longChunk;
+        b.kind = Kind::Narrow;
+        b.cType = SQL_C_CHAR;
+        b.width = std::min<SQLLEN>(chars * 4, 2 * longChunk) + 1;
+    } else if (b.kind == Kind::Boolean && m_psqlodbc) {
+        b.kind = Kind::Bit;
+        b.cType = SQL_C_BIT;
+        b.width = 1;
+    }
 }
