@@ -1,7 +1,9 @@
 // Fetching a big PostgreSQL table through the engine's ODBC driver (psqlODBC)
 // against its libpq driver, each in a process of its own so that memory is
 // measured apart. A third run reads the same rows with nothing but the ODBC
-// API and the engine's bindings, for the driver's own share of the time.
+// API, binding text as UTF-16 (as the engine did before it took psqlODBC's
+// UTF-8), for the driver's own share of the time; a fourth binds as the
+// engine now does.
 // Reads the server from VANTELO_PG_* (as scripts/start-postgres prints
 // them). Usage: bench_odbcfetch [rows]
 #include "engine/database.h"
@@ -65,9 +67,11 @@ SQLCHAR* sqlText(const QByteArray& text) {
 }
 
 // The same query read with the ODBC API alone: the connection text the
-// engine builds, the C types and widths it binds for these six columns and
-// its rows per block, and no conversion or storing of the values.
-int measureDriverAlone(const TestServer& server) {
+// engine builds, C types and widths for these six columns, the rows per block
+// those give, and no conversion or storing of the values. asNow: the text as
+// UTF-8 bytes and the boolean as one byte, as the engine binds them in a
+// UTF-8 locale; otherwise the text as UTF-16 and the boolean as characters.
+int measureDriverAlone(const TestServer& server, bool asNow) {
     ConnectSettings s;
     s.aliasName = QStringLiteral("ODBC");
     s.kind = DriverKind::Odbc;
@@ -94,11 +98,17 @@ int measureDriverAlone(const TestServer& server) {
     const QByteArray sql = QByteArray("select * from ") + tableName;
     if (!SQL_SUCCEEDED(SQLExecDirect(stmt, sqlText(sql), SQL_NTS)))
         return 1;
-    // id, name, amount, at, day, active as the engine binds them.
-    const SQLSMALLINT types[6] = {SQL_C_CHAR,           SQL_C_WCHAR,     SQL_C_CHAR,
-                                  SQL_C_TYPE_TIMESTAMP, SQL_C_TYPE_DATE, SQL_C_CHAR};
-    const SQLLEN widths[6] = {
-        64, 2049 * 2, 64, sizeof(SQL_TIMESTAMP_STRUCT), sizeof(SQL_DATE_STRUCT), 16};
+    // id, name, amount, at, day, active.
+    const SQLSMALLINT types[6] = {
+        SQL_C_CHAR,      asNow ? SQLSMALLINT(SQL_C_CHAR) : SQLSMALLINT(SQL_C_WCHAR),
+        SQL_C_CHAR,      SQL_C_TYPE_TIMESTAMP,
+        SQL_C_TYPE_DATE, asNow ? SQLSMALLINT(SQL_C_BIT) : SQLSMALLINT(SQL_C_CHAR)};
+    const SQLLEN widths[6] = {64,
+                              asNow ? 4097 : 2049 * 2,
+                              64,
+                              sizeof(SQL_TIMESTAMP_STRUCT),
+                              sizeof(SQL_DATE_STRUCT),
+                              asNow ? 1 : 16};
     SQLLEN rowWidth = 0;
     for (SQLLEN w : widths)
         rowWidth += w + SQLLEN(sizeof(SQLLEN));
@@ -126,7 +136,8 @@ int measureDriverAlone(const TestServer& server) {
     SQLDisconnect(dbc);
     SQLFreeHandle(SQL_HANDLE_DBC, dbc);
     SQLFreeHandle(SQL_HANDLE_ENV, henv);
-    std::printf("driver rows=%ld first=%.3f all=%.3f peak_kib=0 kept_kib=0\n", count, first, all);
+    std::printf("%s rows=%ld first=%.3f all=%.3f peak_kib=0 kept_kib=0\n",
+                asNow ? "driver-now" : "driver", count, first, all);
     return 0;
 }
 
@@ -144,8 +155,9 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     try {
         if (args.size() > 2 && args[1] == u"--run")
-            return args[2] == u"driver" ? measureDriverAlone(server)
-                                        : measure(session, args[2], server);
+            return args[2].startsWith(u"driver")
+                       ? measureDriverAlone(server, args[2] == u"driver-now")
+                       : measure(session, args[2], server);
 
         const int rows = args.size() > 1 ? args[1].toInt() : 1000000;
         {
@@ -173,10 +185,10 @@ int main(int argc, char** argv) {
             double first = 0, all = 0;
             long peak = 0, kept = 0;
             int rows = 0;
-        } runs[3];
-        const QString aliases[3] = {QStringLiteral("PG"), QStringLiteral("ODBC"),
-                                    QStringLiteral("driver")};
-        for (int i = 0; i < 3; ++i) {
+        } runs[4];
+        const QString aliases[4] = {QStringLiteral("PG"), QStringLiteral("ODBC"),
+                                    QStringLiteral("driver"), QStringLiteral("driver-now")};
+        for (int i = 0; i < 4; ++i) {
             QProcess p;
             p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             p.start(app.applicationFilePath(), {QStringLiteral("--run"), aliases[i]});
@@ -199,12 +211,19 @@ int main(int argc, char** argv) {
                         runs[i].kept);
         std::printf("ODBC / libpq: time %.2fx, peak memory %.2fx\n", runs[1].all / runs[0].all,
                     double(runs[1].peak) / double(runs[0].peak));
-        std::printf("psqlODBC alone (ODBC API, no engine): first rows %.3f s, all rows %.3f s, "
-                    "%.2fx the libpq path\n",
-                    runs[2].first, runs[2].all, runs[2].all / runs[0].all);
+        std::printf("psqlODBC alone (ODBC API, no engine, text as UTF-16): first rows %.3f s, all "
+                    "rows %.3f s, %.2fx the libpq path; the ODBC path %.2fx this\n",
+                    runs[2].first, runs[2].all, runs[2].all / runs[0].all,
+                    runs[1].all / runs[2].all);
+        std::printf("psqlODBC alone, bound as the engine now binds (text as UTF-8 bytes, boolean "
+                    "as one byte): all rows %.3f s; the ODBC path %.2fx this\n",
+                    runs[3].all, runs[1].all / runs[3].all);
         auto db = openAlias(session, QStringLiteral("PG"), server);
         db->connection().execute(QStringLiteral("drop table %1").arg(QLatin1String(tableName)));
-        return runs[1].rows == runs[0].rows && runs[2].rows == runs[0].rows ? 0 : 1;
+        return runs[1].rows == runs[0].rows && runs[2].rows == runs[0].rows &&
+                       runs[3].rows == runs[0].rows
+                   ? 0
+                   : 1;
     } catch (const EngineError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -139,14 +139,20 @@ public:
         RowStore block(into.columnCount());
         int got = 0;
         try {
-            m_conn.run([&](DriverConnection&) { got = readInto(maxRows, block); }, false);
+            m_conn.run(
+                [&](DriverConnection&) {
+                    got = readInto(maxRows, block);
+                    // Queued from here, the next block is read as soon as this
+                    // call ends, without waiting for the caller to wake.
+                    if (!m_ahead && !m_atEnd && maxRows >= readAheadFrom)
+                        readAhead(maxRows);
+                },
+                false);
         } catch (...) {
             into.appendRows(std::move(block)); // what arrived before the failure is kept
             throw;
         }
         into.appendRows(std::move(block));
-        if (!m_ahead && !m_atEnd && maxRows >= readAheadFrom)
-            readAhead(maxRows);
         return got;
     }
 

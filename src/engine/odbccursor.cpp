@@ -93,6 +93,10 @@ void OdbcCursor::describe() {
     SQLSMALLINT count = 0;
     m_conn.check(SQLNumResultCols(m_stmt, &count), SQL_HANDLE_STMT, m_stmt);
     m_bound.resize(size_t(count));
+    m_psqlodbc = m_conn.isPsqlodbc();
+    // Text read as UTF-8 bytes needs a way back to UTF-16 for a value that is
+    // not: SQLGetData on a row of a block.
+    m_narrowUtf8 = m_conn.m_blockGetData && m_conn.narrowTextIsUtf8();
     SQLLEN rowWidth = 0;
     bool anyLong = false;
     for (SQLUSMALLINT i = 1; i <= count; ++i) {
@@ -115,6 +119,7 @@ void OdbcCursor::describe() {
         m_columns.append(info);
         BoundColumn& b = m_bound[size_t(i - 1)];
         chooseBinding(b, info.shape.type, size);
+        preferDriverText(b, size);
         anyLong = anyLong || b.mayBeLonger;
         rowWidth += b.width + SQLLEN(sizeof(SQLLEN));
     }
@@ -235,10 +240,20 @@ CellRef OdbcCursor::cell(int c, size_t row) {
     case Kind::Boolean:
         return trueText(data, std::min<SQLLEN>(length, b.width - 1)) ? CellRef{"t", 1, false}
                                                                      : CellRef{"f", 1, false};
+    case Kind::Bit: return *data ? CellRef{"t", 1, false} : CellRef{"f", 1, false};
     default: break;
     }
     if (length == SQL_NO_TOTAL || length > b.width - terminatorOf(b.cType)) {
-        readWhole(c, row);
+        readWhole(c, row, b.cType);
+        if (b.kind == Kind::Narrow && !isUtf8(b.scratch.constData(), b.scratch.size()))
+            readWhole(c, row, SQL_C_WCHAR);
+        return CellRef::of(b.scratch);
+    }
+    if (b.kind == Kind::Narrow) {
+        if (isUtf8(data, length))
+            return {data, int(length), false};
+        // Not the server's UTF-8 after all: through UTF-16, as before.
+        readWhole(c, row, SQL_C_WCHAR);
         return CellRef::of(b.scratch);
     }
     if (b.kind == Kind::Wide) {
@@ -255,17 +270,18 @@ CellRef OdbcCursor::cell(int c, size_t row) {
 }
 
 // A value longer than its buffer: read whole with SQLGetData.
-void OdbcCursor::readWhole(int c, size_t row) {
+void OdbcCursor::readWhole(int c, size_t row, SQLSMALLINT cType) {
     BoundColumn& b = m_bound[size_t(c)];
-    if (m_rows > 1)
+    // Positioned on the row of a block, or again for a second reading.
+    if (m_rows > 1 || cType != b.cType)
         m_conn.check(SQLSetPos(m_stmt, SQLSETPOSIROW(row + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE),
                      SQL_HANDLE_STMT, m_stmt);
     QByteArray raw;
     std::vector<char> chunk(65536);
-    const SQLLEN room = SQLLEN(chunk.size()) - terminatorOf(b.cType);
+    const SQLLEN room = SQLLEN(chunk.size()) - terminatorOf(cType);
     while (true) {
         SQLLEN length = 0;
-        const SQLRETURN rc = SQLGetData(m_stmt, SQLUSMALLINT(c + 1), b.cType, chunk.data(),
+        const SQLRETURN rc = SQLGetData(m_stmt, SQLUSMALLINT(c + 1), cType, chunk.data(),
                                         SQLLEN(chunk.size()), &length);
         if (rc == SQL_NO_DATA)
             break;
@@ -277,9 +293,25 @@ void OdbcCursor::readWhole(int c, size_t row) {
         if (!more)
             break;
     }
-    if (b.kind == Kind::Wide)
+    if (cType == SQL_C_WCHAR)
         utf8FromWide(reinterpret_cast<const SQLWCHAR*>(raw.constData()),
                      raw.size() / qsizetype(sizeof(SQLWCHAR)), b.scratch);
     else
         b.scratch = raw;
+}
+
+// psqlODBC's text as the server's UTF-8 where it gives it so, and its
+// booleans as one byte: less work in its fetch, the same values here.
+void OdbcCursor::preferDriverText(BoundColumn& b, SQLULEN size) {
+    if (b.kind == Kind::Wide && m_narrowUtf8) {
+        // Up to four bytes a character; a longer value is read whole.
+        const SQLLEN chars = size > 0 && size <= SQLULEN(longChunk) ? SQLLEN(size) : longChunk;
+        b.kind = Kind::Narrow;
+        b.cType = SQL_C_CHAR;
+        b.width = std::min<SQLLEN>(chars * 4, 2 * longChunk) + 1;
+    } else if (b.kind == Kind::Boolean && m_psqlodbc) {
+        b.kind = Kind::Bit;
+        b.cType = SQL_C_BIT;
+        b.width = 1;
+    }
 }

@@ -20,7 +20,7 @@ public:
     int fetch(int maxRows, RowStore& into) override;
 
 private:
-    enum class Kind { Wide, Text, ZonedStamp, Double, Stamp, Date, Boolean, Binary };
+    enum class Kind { Wide, Narrow, Text, ZonedStamp, Double, Stamp, Date, Boolean, Bit, Binary };
     struct BoundColumn {
         Kind kind = Kind::Wide;
         SQLSMALLINT cType = SQL_C_WCHAR;
@@ -33,17 +33,20 @@ private:
 
     void describe();
     void chooseBinding(BoundColumn& b, TFieldType type, SQLULEN size);
+    void preferDriverText(BoundColumn& b, SQLULEN size);
     void bindBlocks(bool anyLong, SQLLEN rowWidth);
     bool fetchBlock();
     void finish();
     CellRef cell(int column, size_t row);
-    void readWhole(int column, size_t row);
+    void readWhole(int column, size_t row, SQLSMALLINT cType);
 
     OdbcConnection& m_conn;
     SQLHSTMT m_stmt;
     QList<ColumnInfo> m_columns;
     std::vector<BoundColumn> m_bound;
     QTimeZone m_zone;
+    bool m_narrowUtf8 = false; // SQL_C_CHAR text is UTF-8 (psqlODBC in a UTF-8 locale)
+    bool m_psqlodbc = false;
     std::vector<SQLUSMALLINT> m_status;
     SQLULEN m_rows = 1;
     SQLULEN m_rowsFetched = 0;

@@ -14,6 +14,8 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <cctype>
+#include <clocale>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -174,6 +176,40 @@ QTimeZone OdbcConnection::sessionZone() {
         zone.compare(QLatin1String("GMT"), Qt::CaseInsensitive) == 0)
         return QTimeZone::utc();
     return QTimeZone(zone.toUtf8());
+}
+
+bool OdbcConnection::isPsqlodbc() const {
+    return m_dbc && infoText(m_dbc, SQL_DRIVER_NAME)
+                        .contains(QLatin1String("psqlodbc"), Qt::CaseInsensitive);
+}
+
+namespace {
+// An encoding's name as PostgreSQL matches it: letters and digits, any case.
+bool namesUtf8(const char* name) {
+    QByteArray clean;
+    for (; *name; ++name)
+        if (std::isalnum(static_cast<unsigned char>(*name)))
+            clean += char(std::tolower(static_cast<unsigned char>(*name)));
+    return clean == "utf8" || clean == "unicode";
+}
+} // namespace
+
+// psqlODBC hands SQL_C_CHAR text over in the encoding of the locale it set
+// with setlocale(LC_CTYPE, "") at connecting (PGCLIENTENCODING first), which
+// is the server's UTF-8 untouched only when that encoding is UTF-8 too.
+bool OdbcConnection::narrowTextIsUtf8() const {
+#ifdef Q_OS_WIN
+    return false;
+#else
+    if (!isPsqlodbc())
+        return false;
+    const QByteArray forced = qgetenv("PGCLIENTENCODING");
+    if (!forced.isEmpty())
+        return namesUtf8(forced.constData());
+    const char* locale = std::setlocale(LC_CTYPE, nullptr);
+    const char* dot = locale ? std::strchr(locale, '.') : nullptr;
+    return dot && namesUtf8(dot + 1);
+#endif
 }
 
 void OdbcConnection::close() {

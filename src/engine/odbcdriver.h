@@ -64,4 +64,10 @@ private:
     bool m_blockGetData = false; // SQLGetData on a row of a block (after SQLSetPos)
     std::mutex m_runningLock;
     void* m_running = nullptr;
+
+    // For the cursor's bindings, asked of the driver each time (no round trip):
+    // psqlODBC, known by its library's name; and whether its SQL_C_CHAR text
+    // is UTF-8, as it is when the locale it took at connecting is.
+    bool isPsqlodbc() const;
+    bool narrowTextIsUtf8() const;
 };

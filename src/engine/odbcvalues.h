@@ -24,5 +24,8 @@ QString fromWide(const SQLWCHAR* p, qsizetype chars);
 void utf8FromWide(const SQLWCHAR* p, qsizetype units, QByteArray& out);
 // A boolean's text as drivers write it (1, t, true, yes, sim, on...).
 bool trueText(const char* p, SQLLEN n);
+// Well-formed UTF-8 (no overlong forms, surrogates or code points past
+// U+10FFFF): what the driver's UTF-16 would turn into the same bytes.
+bool isUtf8(const char* p, SQLLEN n);
 
 } // namespace OdbcValues

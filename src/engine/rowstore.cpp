@@ -5,13 +5,34 @@
 namespace {
 constexpr size_t chunkSize = 1 << 20;
 
-void putLength(std::vector<unsigned char>& out, uint32_t v) {
+// Appends bytes with one copy (a chunk's allocator builds no bytes one by one).
+template <class Chunk> void appendBytes(Chunk& chunk, const unsigned char* from, size_t n) {
+    const size_t at = chunk.size();
+    chunk.resize(at + n);
+    if (n)
+        std::memcpy(chunk.data() + at, from, n);
+}
+
+unsigned char* putLength(unsigned char* out, uint32_t v) {
     while (v >= 0x80) {
-        out.push_back(static_cast<unsigned char>(v | 0x80));
+        *out++ = static_cast<unsigned char>(v | 0x80);
         v >>= 7;
     }
-    out.push_back(static_cast<unsigned char>(v));
+    *out++ = static_cast<unsigned char>(v);
+    return out;
 }
+
+size_t lengthSize(uint32_t v) {
+    size_t n = 1;
+    while (v >= 0x80) {
+        v >>= 7;
+        ++n;
+    }
+    return n;
+}
+
+// A cell's stored length: 0 for null, else its bytes plus one.
+uint32_t storedLength(const CellRef& c) { return c.isNull ? 0 : uint32_t(c.length) + 1; }
 
 uint32_t getLength(const unsigned char*& p) {
     uint32_t v = 0;
@@ -26,8 +47,10 @@ uint32_t getLength(const unsigned char*& p) {
 
 size_t encodedSize(const CellRef* cells, int n) {
     size_t total = 0;
-    for (int i = 0; i < n; ++i)
-        total += 5 + (cells[i].isNull ? 0 : size_t(cells[i].length));
+    for (int i = 0; i < n; ++i) {
+        const uint32_t v = storedLength(cells[i]);
+        total += lengthSize(v) + (v > 1 ? v - 1 : 0);
+    }
     return total;
 }
 } // namespace
@@ -52,23 +75,24 @@ void RowStore::clearRows() {
 }
 
 RowStore::Location RowStore::store(const CellRef* cells) {
-    const size_t worst = encodedSize(cells, m_columns);
-    if (m_chunks.empty() || m_chunks.back().size() + worst > m_chunks.back().capacity()) {
+    const size_t size = encodedSize(cells, m_columns);
+    if (m_chunks.empty() || m_chunks.back().size() + size > m_chunks.back().capacity()) {
         m_chunks.emplace_back();
-        m_chunks.back().reserve(worst > chunkSize ? worst : chunkSize);
+        m_chunks.back().reserve(size > chunkSize ? size : chunkSize);
     }
     auto& chunk = m_chunks.back();
     const Location loc{uint32_t(m_chunks.size() - 1), uint32_t(chunk.size())};
+    chunk.resize(chunk.size() + size);
+    unsigned char* out = chunk.data() + loc.offset;
     for (int i = 0; i < m_columns; ++i) {
         const CellRef& c = cells[i];
-        putLength(chunk, c.isNull ? 0 : uint32_t(c.length) + 1);
+        out = putLength(out, storedLength(c));
         if (!c.isNull && c.length > 0) {
-            const size_t at = chunk.size();
-            chunk.resize(at + size_t(c.length));
-            std::memcpy(chunk.data() + at, c.data, size_t(c.length));
+            std::memcpy(out, c.data, size_t(c.length));
+            out += c.length;
         }
     }
-    m_bytes += qint64(chunk.size() - loc.offset) + qint64(sizeof(Location));
+    m_bytes += qint64(size) + qint64(sizeof(Location));
     return loc;
 }
 
@@ -84,7 +108,7 @@ void RowStore::appendRows(RowStore&& other) {
             m_chunks.back().size() + chunk.size() <= m_chunks.back().capacity()) {
             auto& ours = m_chunks.back();
             moved[i] = {uint32_t(m_chunks.size() - 1), uint32_t(ours.size())};
-            ours.insert(ours.end(), chunk.begin(), chunk.end());
+            appendBytes(ours, chunk.data(), chunk.size());
         } else {
             moved[i] = {uint32_t(m_chunks.size()), 0};
             m_chunks.push_back(std::move(chunk));
@@ -116,7 +140,7 @@ void RowStore::copyRows(int first, int n, RowStore& into) const {
         }
         auto& chunk = chunks.back();
         into.m_index.push_back({uint32_t(chunks.size() - 1), uint32_t(chunk.size())});
-        chunk.insert(chunk.end(), start, p);
+        appendBytes(chunk, start, size);
         into.m_bytes += qint64(size) + qint64(sizeof(Location));
     }
 }

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 // One cell handed to the store: bytes in the engine's canonical text (binary
@@ -51,12 +54,24 @@ private:
         uint32_t chunk;
         uint32_t offset;
     };
+    // Bytes a row is written into right after they are made room for: not
+    // zeroed first.
+    template <class T> struct Uninitialised : std::allocator<T> {
+        template <class U> struct rebind { using other = Uninitialised<U>; };
+        Uninitialised() = default;
+        template <class U> Uninitialised(const Uninitialised<U>&) noexcept {}
+        template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+        template <class U, class... A> void construct(U* p, A&&... a) {
+            ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+        }
+    };
+    using Chunk = std::vector<unsigned char, Uninitialised<unsigned char>>;
     Location store(const CellRef* cells);
     const unsigned char* rowStart(int row) const;
     const unsigned char* seek(int row, int column, uint32_t& length) const;
 
     int m_columns = 0;
     std::vector<Location> m_index;
-    std::vector<std::vector<unsigned char>> m_chunks;
+    std::vector<Chunk> m_chunks;
     qint64 m_bytes = 0;
 };

@@ -9,6 +9,7 @@
 #include "engine/loginparams.h"
 #include "engine/odbcconnectstring.h"
 #include "engine/odbcdriver.h"
+#include "engine/odbcvalues.h"
 #include "engine/rowstore.h"
 #include "engine/session.h"
 #include "engine/valuetext.h"
@@ -273,6 +274,33 @@ TEST(ValueText, RegionalDisplayAndExactInput) {
     EXPECT_THROW(canonicalFromText(ftBCD, "1,2,3", br), EngineError);
     EXPECT_EQ(typedValue(ftDate, "2024-02-29").toDate(), QDate(2024, 2, 29));
     EXPECT_EQ(withoutSecret("bad pw s3cr3t! for s3cr3t!", "s3cr3t!"), "bad pw **** for ****");
+}
+
+// ODBC text taken as the driver's bytes only when they are well-formed
+// UTF-8; anything else goes back to the driver's UTF-16.
+TEST(OdbcText, WellFormedUtf8Only) {
+    const struct {
+        QByteArray bytes;
+        bool utf8;
+    } cases[] = {
+        {"", true},
+        {"\nplain ASCII longer than eight bytes", true},
+        {"a\xC3\xA7\xC3\xA3o \xE2\x82\xAC \xF0\x9F\x98\x80", true}, // ç ã € U+1F600
+        {"\xF4\x8F\xBF\xBF", true},                                 // U+10FFFF
+        {"\xEF\xBF\xBD", true},                                     // U+FFFD
+        {"caf\xE9", false},                                         // Latin-1
+        {"\xC0\x80", false},                                        // overlong NUL
+        {"\xE0\x9F\xBF", false},                                    // overlong U+07FF
+        {"\xED\xA0\x80", false},                                    // a surrogate
+        {"\xF4\x90\x80\x80", false},                                // past U+10FFFF
+        {"\xF0\x9F\x98", false},                                    // cut short
+        {"12345678\xC3", false},                                    // cut after a word
+        {"\xC3\x28", false},                                        // no continuation
+        {"\x80", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OdbcValues::isUtf8(c.bytes.constData(), c.bytes.size()), c.utf8)
+            << c.bytes.toHex().constData();
 }
 
 TEST(RowStoreCells, NullEmptyReplaceInsertRemove) {

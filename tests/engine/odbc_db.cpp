@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <clocale>
 #include <thread>
 
 namespace {
@@ -105,6 +106,41 @@ TEST_F(EngineDb, OdbcReadsTheSameExactValuesAsLibpq) {
     EXPECT_EQ(pgShapes[6].type, ftTimeStamp);
     EXPECT_EQ(pgShapes[2].type, ftFMTBcd);
     EXPECT_EQ(pgShapes[2].size, 10);
+}
+
+// Text through psqlODBC, read as the server's UTF-8 in a UTF-8 locale and
+// through UTF-16 in a locale psqlODBC would convert it to: byte for byte
+// what libpq reads either way, a line break first, values that fill a
+// varchar(3) with characters of four bytes, and ones longer than the bound
+// buffer (a two-byte character split between SQLGetData's pieces).
+TEST_F(EngineDb, OdbcTextIsExactInAUtf8AndAnAsciiLocale) {
+    const QString t = schema + ".txt";
+    admin("CREATE TABLE " + t + " (id int, v varchar(3), memo text)");
+    admin("INSERT INTO " + t +
+          " VALUES (1, E'\\nab', E'\\nlinha'), (2, '\U0001F600\U0001F600\U0001F600', "
+          "repeat('é', 40000)), (3, '', ''), (4, NULL, NULL), "
+          "(5, 'ção', repeat('a', 4096) || '\U0001F600')");
+    auto read = [&](const char* alias) {
+        auto db = connect(alias);
+        Query q;
+        q.setDatabase(db.get());
+        q.setSQL("select * from " + t + " order by id");
+        q.Open();
+        return cells(q);
+    };
+    const QStringList pg = read("PG");
+    ASSERT_EQ(pg.size(), 15);
+    EXPECT_EQ(pg[1], QByteArray("\nab").toHex());
+    const QByteArray ctype = std::setlocale(LC_CTYPE, nullptr);
+    for (const char* locale : {"C.UTF-8", "C"}) {
+        SCOPED_TRACE(locale);
+        {
+            // psqlODBC takes the locale from the environment at connecting.
+            EnvVar all("LC_ALL", locale);
+            EXPECT_EQ(read("ODBCPG"), pg);
+        }
+        std::setlocale(LC_CTYPE, ctype.constData());
+    }
 }
 
 // A microsecond timestamp, a numeric no double holds and a character
