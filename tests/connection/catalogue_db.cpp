@@ -47,13 +47,16 @@ protected:
         editor().moveCursor(QTextCursor::End);
         return completer().candidates();
     }
-    // The user's session as the server sees it.
+    // The user's session as the server sees it: the one whose transaction
+    // holds its lock on this test's table (tests running beside it log in as
+    // the same user and may hold transactions of their own).
     QString mainSession() {
         return admin->exec(
             QStringLiteral(
                 "SELECT state || ' ' || xact_start || ' ' || query FROM pg_stat_activity WHERE "
-                "usename = '%1' AND state LIKE 'idle in transaction%%'")
-                .arg(pg.user));
+                "usename = '%1' AND state LIKE 'idle in transaction%%' AND pid IN (SELECT pid "
+                "FROM pg_locks WHERE relation = '%2.pedidos'::regclass)")
+                .arg(pg.user, schema));
     }
 
     QString schema;
