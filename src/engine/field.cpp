@@ -66,15 +66,7 @@ QByteArrayView Field::canonicalView() const { return m_query->cellBytes(m_index)
 qlonglong Field::AsInteger() const {
     if (IsNull())
         return 0;
-    bool ok = false;
-    const QString t = QString::fromUtf8(m_query->cellBytes(m_index));
-    const qlonglong v = t.toLongLong(&ok);
-    if (ok)
-        return v;
-    const double d = t.toDouble(&ok);
-    if (!ok)
-        throw EngineError(QStringLiteral("'%1' is not a valid integer value").arg(t));
-    return qRound64(d);
+    return parseInteger(m_query->cellBytes(m_index));
 }
 
 double Field::AsFloat() const {

@@ -154,6 +154,9 @@ DriverCapabilities OdbcConnection::open(const ConnectSettings& s) {
     m_password = s.password;
     m_inTransaction = false;
     m_can = capabilitiesOf(dbc, oracleAlias);
+    m_psqlodbc =
+        infoText(dbc, SQL_DRIVER_NAME).contains(QLatin1String("psqlodbc"), Qt::CaseInsensitive);
+    m_narrowTextUtf8 = driverTextIsUtf8();
     const SQLULEN getData = infoNumber(dbc, SQL_GETDATA_EXTENSIONS);
     m_blockGetData = (getData & SQL_GD_BLOCK) && (getData & SQL_GD_BOUND) &&
                      (getData & SQL_GD_ANY_COLUMN) && (getData & SQL_GD_ANY_ORDER);
@@ -178,11 +181,6 @@ QTimeZone OdbcConnection::sessionZone() {
     return QTimeZone(zone.toUtf8());
 }
 
-bool OdbcConnection::isPsqlodbc() const {
-    return m_dbc && infoText(m_dbc, SQL_DRIVER_NAME)
-                        .contains(QLatin1String("psqlodbc"), Qt::CaseInsensitive);
-}
-
 namespace {
 // An encoding's name as PostgreSQL matches it: letters and digits, any case.
 bool namesUtf8(const char* name) {
@@ -196,12 +194,13 @@ bool namesUtf8(const char* name) {
 
 // psqlODBC hands SQL_C_CHAR text over in the encoding of the locale it set
 // with setlocale(LC_CTYPE, "") at connecting (PGCLIENTENCODING first), which
-// is the server's UTF-8 untouched only when that encoding is UTF-8 too.
-bool OdbcConnection::narrowTextIsUtf8() const {
+// is the server's UTF-8 untouched only when that encoding is UTF-8 too. Asked
+// right after connecting, while that locale holds.
+bool OdbcConnection::driverTextIsUtf8() const {
 #ifdef Q_OS_WIN
     return false;
 #else
-    if (!isPsqlodbc())
+    if (!m_psqlodbc)
         return false;
     const QByteArray forced = qgetenv("PGCLIENTENCODING");
     if (!forced.isEmpty())

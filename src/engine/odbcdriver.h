@@ -65,9 +65,12 @@ private:
     std::mutex m_runningLock;
     void* m_running = nullptr;
 
-    // For the cursor's bindings, asked of the driver each time (no round trip):
-    // psqlODBC, known by its library's name; and whether its SQL_C_CHAR text
-    // is UTF-8, as it is when the locale it took at connecting is.
-    bool isPsqlodbc() const;
-    bool narrowTextIsUtf8() const;
+    // For the cursor's bindings, found at connecting: psqlODBC, known by its
+    // library's name; and whether its SQL_C_CHAR text is UTF-8, as it is when
+    // the locale it took then is.
+    bool isPsqlodbc() const { return m_psqlodbc; }
+    bool narrowTextIsUtf8() const { return m_narrowTextUtf8; }
+    bool driverTextIsUtf8() const;
+    bool m_psqlodbc = false;
+    bool m_narrowTextUtf8 = false;
 };

@@ -4,7 +4,6 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -203,51 +202,6 @@ bool trueText(const char* p, SQLLEN n) {
     return false;
 }
 
-bool isUtf8(const char* text, SQLLEN n) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    const unsigned char* end = p + n;
-    while (p < end) {
-        // Plain ASCII eight bytes at a time.
-        if (end - p >= 8) {
-            uint64_t word;
-            std::memcpy(&word, p, 8);
-            if (!(word & 0x8080808080808080u)) {
-                p += 8;
-                continue;
-            }
-        }
-        const unsigned c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int more = 0;
-        unsigned low = 0x80, high = 0xBF; // the first continuation byte's range
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            if (c == 0xE0)
-                low = 0xA0;
-            else if (c == 0xED)
-                high = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            if (c == 0xF0)
-                low = 0x90;
-            else if (c == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
-        }
-        if (end - p <= more || p[1] < low || p[1] > high)
-            return false;
-        for (int i = 2; i <= more; ++i)
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-        p += more + 1;
-    }
-    return true;
-}
+bool isUtf8(const char* text, SQLLEN n) { return QByteArrayView(text, qsizetype(n)).isValidUtf8(); }
 
 } // namespace OdbcValues

@@ -340,6 +340,18 @@ bool parseBoolean(const QString& text) {
            t == u"sim" || t == u"on";
 }
 
+qlonglong parseInteger(QByteArrayView text) {
+    bool ok = false;
+    const QString t = QString::fromUtf8(text);
+    const qlonglong v = t.toLongLong(&ok);
+    if (ok)
+        return v;
+    const double d = t.toDouble(&ok);
+    if (!ok)
+        throw EngineError(QStringLiteral("'%1' is not a valid integer value").arg(t));
+    return qRound64(d);
+}
+
 std::optional<double> parseMoney(QByteArrayView text) {
     const QString t = QString::fromUtf8(text).trimmed();
     const bool negative = t.contains(QLatin1Char('-')) || t.startsWith(QLatin1Char('('));

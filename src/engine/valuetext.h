@@ -19,6 +19,9 @@ QByteArray formatDouble(double value);
 QByteArray timeText(const QTime& time);
 QByteArray dateTimeText(const QDateTime& value);
 bool parseBoolean(const QString& text);
+// An integer's text (one written as a decimal is rounded); EngineError when
+// it is not a number.
+qlonglong parseInteger(QByteArrayView text);
 QTime parseTimeText(QByteArrayView text);
 // The amount of a money text in whatever regional form the server sent it
 // ("$1,234.56", "-R$ 1.234,56", "($5.00)"); nothing when it holds no number.

@@ -95,15 +95,7 @@ bool boolean(const TableRecord& record, int column) {
 qlonglong integer(const TableRecord& record, int column) {
     if (record.isNull(column))
         return 0;
-    bool ok = false;
-    const QString t = QString::fromUtf8(record.bytes(column));
-    const qlonglong v = t.toLongLong(&ok);
-    if (ok)
-        return v;
-    const double d = t.toDouble(&ok);
-    if (!ok)
-        throw EngineError(QStringLiteral("'%1' is not a valid integer value").arg(t));
-    return qRound64(d);
+    return parseInteger(record.bytes(column));
 }
 
 namespace {

@@ -41,17 +41,6 @@ void TextExportWriter::header() {
     write(titles.join(m_look.delimiter) + QStringLiteral("\r\n"));
 }
 
-namespace {
-
-bool isAscii(QByteArrayView bytes) {
-    for (const char c : bytes)
-        if (uchar(c) >= 0x80)
-            return false;
-    return true;
-}
-
-} // namespace
-
 // Every cell goes straight into the line; only a text with letters beyond
 // ASCII and the display-formatted types make bytes of their own.
 void TextExportWriter::appendCell(int i, const Field& f) {
@@ -59,7 +48,7 @@ void TextExportWriter::appendCell(int i, const Field& f) {
     case Cell::Memo: m_line += "(Memo)"; return;
     case Cell::Stored: {
         const QByteArrayView bytes = f.canonicalView();
-        if (isAscii(bytes))
+        if (QtPrivate::isAscii(QLatin1StringView(bytes)))
             m_line.append(bytes);
         else
             m_line += TableValues::windows1252(bytes);
