@@ -18,9 +18,12 @@
 #include "platform/gui/commandrunner.h"
 #include "platform/gui/dialogs.h"
 #include "results/executecommand.h"
+#include "results/executionsummary.h"
 #include "results/exportcommand.h"
 #include "results/formatcombo.h"
+#include "results/gridtools.h"
 #include "results/resultgrid.h"
+#include "results/resultpages.h"
 #include "results/structureview.h"
 #include "sessions/managerentry.h"
 #include "templates/templatemenu.h"
@@ -84,6 +87,8 @@ TFMain::TFMain(const QStringList& arguments, QWidget* parent)
     m_structure = std::make_unique<StructureView>(*grdStru);
     m_execute =
         std::make_unique<ExecuteCommand>(*DBGeral, *m_query, *m_tabs, *m_structure, host, kind);
+    m_execute->setSummary(new ExecutionSummary(*StatusBar1->panel(8), this));
+    m_execute->setPages(new ResultPages(*Dados, *DBGeral, this));
     FormatCombo::setUp(*cmbTableType);
     m_export = std::make_unique<ExportCommand>(*m_query, *m_resultGrid, *cmbTableType,
                                                static_cast<ExportHost&>(*this));
@@ -322,6 +327,12 @@ void TFMain::btabrirClick() {
 }
 void TFMain::btExportClick() { m_export->btExportClick(); }
 void TFMain::btLocalizarClick() { findReplace().btLocalizarClick(); }
+void TFMain::LocalizarExecute() {
+    if (gd_dados->hasFocus())
+        m_resultGrid->tools().find();
+    else
+        btLocalizarClick();
+}
 void TFMain::btSubstituirClick() { findReplace().btSubstituirClick(); }
 
 SqlFiles& TFMain::sqlFiles() {

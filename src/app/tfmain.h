@@ -129,6 +129,8 @@ public:
     void btabrirClick();
     void btExportClick();
     void btLocalizarClick();
+    // Ctrl+F: the editor's find, or the grid's while the grid has the focus.
+    void LocalizarExecute();
     void btSubstituirClick();
     void btClipboardClick();
     void btOrdenaClick();

@@ -267,6 +267,12 @@ void TFMain::buildStatusBar() {
               QStringLiteral("Usuário Logado"),
               100,
               Qt::AlignLeft},
+            // What the last execution did (rows and time), after the eight panels.
+            P{QStringLiteral("pnResultado"),
+              {},
+              QStringLiteral("O que a última execução fez"),
+              200,
+              Qt::AlignLeft},
         },
         this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -293,7 +299,7 @@ void TFMain::buildActions() {
         {Command::SelecionarTudo, QKeySequence(Qt::CTRL | Qt::Key_A),
          &TFMain::SelecionarTudoExecute},
         {Command::Gerenciador, QKeySequence(Qt::CTRL | Qt::Key_T), &TFMain::btcatapClick},
-        {Command::Localizar, QKeySequence(Qt::CTRL | Qt::Key_F), &TFMain::btLocalizarClick},
+        {Command::Localizar, QKeySequence(Qt::CTRL | Qt::Key_F), &TFMain::LocalizarExecute},
         {Command::Substiuir, QKeySequence(Qt::CTRL | Qt::Key_U), &TFMain::btSubstituirClick},
         {Command::Action1, QKeySequence(Qt::Key_F1), &TFMain::btajudaClick},
     };

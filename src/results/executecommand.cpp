@@ -9,6 +9,9 @@
 #include "platform/sqllexer.h"
 #include "platform/trimming.h"
 #include "results/casefolding.h"
+#include "results/executionsummary.h"
+#include "results/resultpages.h"
+#include "results/scriptstatements.h"
 #include "results/structureview.h"
 #include "widgets/editorhost.h"
 #include "widgets/sqleditor.h"
@@ -73,24 +76,35 @@ void ExecuteCommand::run(const Piece& piece) {
         // before its result is replaced; a failed post stops the command.
         m_host.commitCellEdit();
         m_query.checkBrowseMode();
+        if (m_pages)
+            m_pages->clear();
+        const QList<Piece> script = statementsOf(piece);
         m_query.setSQL(sql);
         m_host.timerLabel().setVisible(true);
+        if (m_summary)
+            m_summary->begin();
         const QDateTime start = m_now();
+        Piece running = piece;
         try {
-            if (CaseFolding::isSelect(sql))
-                openResult(sql);
+            if (script.size() > 1)
+                runScript(script, running);
             else
-                runStatement();
+                runOne(sql);
         } catch (const Abort&) {
             throw; // nothing ran
         } catch (const std::exception& e) {
-            report(sql, start, m_now(), errorMessage(e));
-            showErrorPlace(piece, sql, e);
+            const QDateTime end = m_now();
+            if (m_summary)
+                m_summary->finish(start.msecsTo(end), true);
+            report(sql, start, end, errorMessage(e));
+            showErrorPlace(running, Trimming::trimControl(running.text), e);
             throw;
         }
         const QDateTime end = m_now(); // one reading, for the label and the history
         report(sql, start, end, QString());
         showElapsed(start, end);
+        if (m_summary)
+            m_summary->finish(start.msecsTo(end), false);
         const bool rows = !m_query.IsEmpty();
         m_host.setExportEnabled(rows);
         m_host.liveNoticeTick();
@@ -98,6 +112,81 @@ void ExecuteCommand::run(const Piece& piece) {
     if (m_query.Active())
         m_structure.fill(m_query);
     m_host.showResultPage();
+}
+
+// The statements of a text of several, each with its place in the editor's
+// text; one piece for a text of one statement.
+QList<ExecuteCommand::Piece> ExecuteCommand::statementsOf(const Piece& piece) const {
+    if (!m_pages)
+        return {piece};
+    QList<Piece> out;
+    const auto ranges =
+        ScriptStatements::split(piece.text, SqlLexer::dialectOf(m_kind.databaseKind()));
+    if (ranges.size() < 2)
+        return {piece};
+    for (const SqlLexer::Range& r : ranges)
+        out.append(Piece{piece.text.mid(r.start, r.length), piece.offset + r.start});
+    return out;
+}
+
+// One statement along its path: a SELECT opens a result, anything else runs
+// inside the transaction.
+void ExecuteCommand::runOne(const QString& sql) {
+    if (CaseFolding::isSelect(sql))
+        openResult(sql);
+    else
+        runStatement();
+    if (!m_summary)
+        return;
+    if (m_query.Active())
+        m_summary->addResult(m_query);
+    else
+        m_summary->addStatement(m_query.RowsAffected());
+}
+
+// Several statements, one after another, each along its own path; the first
+// failure stops the rest. The last one is the main grid's, as a single
+// statement is; a result before it goes to a page of its own.
+void ExecuteCommand::runScript(const QList<Piece>& script, Piece& running) {
+    for (qsizetype i = 0; i < script.size(); ++i) {
+        running = script[i];
+        const QString sql = script[i].text;
+        m_query.setSQL(sql);
+        if (i + 1 == script.size()) {
+            runOne(sql);
+            break;
+        }
+        if (CaseFolding::isSelect(sql)) {
+            openPage(sql);
+            continue;
+        }
+        try {
+            m_host.pressTransaction();
+            if (!m_db.InTransaction())
+                throw Abort();
+            if (m_query.returnsRows().value_or(false)) {
+                openPage(sql);
+                continue;
+            }
+            m_query.ExecSQL();
+        } catch (...) {
+            failed();
+            throw;
+        }
+        if (m_summary)
+            m_summary->addStatement(m_query.RowsAffected());
+    }
+}
+
+void ExecuteCommand::openPage(const QString& sql) {
+    try {
+        Query& q = m_pages->open(sql);
+        if (m_summary)
+            m_summary->addResult(q);
+    } catch (...) {
+        failed();
+        throw;
+    }
 }
 
 void ExecuteCommand::report(const QString& sql, const QDateTime& start, const QDateTime& end,
@@ -198,9 +287,7 @@ void ExecuteCommand::openReadOnly() {
 }
 
 void ExecuteCommand::openResult(const QString& sql) {
-    std::exception_ptr first;
     bool startedHere = false; // the live open started the transaction
-    bool cancelled = false;
     try {
         const bool live = m_host.liveRequested();
         m_query.setSQL(live ? CaseFolding::foldLiveQuery(sql, m_kind.databaseKind()) : sql);
@@ -218,41 +305,36 @@ void ExecuteCommand::openResult(const QString& sql) {
             m_host.pressTransaction();
         return;
     } catch (const LiveRefused&) {
-        // Nothing failed on the server; the read-only open tells the rest.
-    } catch (const StatementCancelled&) {
-        cancelled = true; // the user stopped it: it does not run again
-        first = std::current_exception();
+        // Refused live: the statement did not fail; the read-only open below runs it.
+        leaveLiveTransaction(startedHere);
     } catch (...) {
-        first = std::current_exception();
-    }
-    // A transaction started for a live open that failed holds nothing yet:
-    // it goes, so the read-only retry leaves no transaction behind, as when
-    // live opens read their rows before starting it.
-    if (startedHere && m_db.InTransaction()) {
-        try {
-            m_host.rollbackTransaction();
-        } catch (...) {
-            // The connection failed; the retry reports it.
-        }
-    }
-    // A statement that lost the connection may have done its work before it
-    // went: it never runs again on a new one; the user sees why and decides.
-    if (cancelled || (first && !m_db.Connected())) {
+        // The statement itself failed (or was cancelled, or lost the
+        // connection): it may have done its work on the server, so it never
+        // runs a second time.
+        leaveLiveTransaction(startedHere);
         failed();
-        std::rethrow_exception(first);
+        throw;
     }
-    // Refused live, or failed: once more read-only, with the text it now holds.
     try {
         m_query.Close();
         m_query.setRequestLive(false);
-        m_query.Open();
+        m_query.Open(); // with the text it now holds
     } catch (...) {
         failed();
-        // The first failure is the cause; a second one may only echo it (a
-        // transaction the first one aborted).
-        if (first)
-            std::rethrow_exception(first);
         throw;
+    }
+}
+
+// A transaction started for a live open that did not come about holds
+// nothing yet: it goes, so no transaction is left behind, as when live opens
+// read their rows before starting it.
+void ExecuteCommand::leaveLiveTransaction(bool startedHere) {
+    if (!startedHere || !m_db.Connected() || !m_db.InTransaction())
+        return;
+    try {
+        m_host.rollbackTransaction();
+    } catch (...) {
+        // The connection failed; the statement's own error tells the user.
     }
 }
 

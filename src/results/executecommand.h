@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QLocale>
 #include <QString>
 #include <functional>
@@ -12,6 +13,8 @@ class KindSource;
 class QLabel;
 class SqlEditor;
 class Query;
+class ExecutionSummary;
+class ResultPages;
 class StructureView;
 
 // What the execute command needs of the main window.
@@ -34,8 +37,9 @@ public:
 QString elapsedTimeText(qint64 milliseconds, const QLocale& locale = QLocale::system());
 
 // The execute command: runs the current editor's text on the main
-// connection, a SELECT as a result (live on request, with one read-only
-// retry) and anything else as a statement inside a transaction.
+// connection, a SELECT as a result (live on request, read-only when it
+// cannot be live) and anything else as a statement inside a transaction; a
+// text of several statements runs them one after another.
 class ExecuteCommand {
 public:
     ExecuteCommand(Database& database, Query& query, EditorHost& editors, StructureView& structure,
@@ -50,6 +54,10 @@ public:
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
     // Told about every text that runs (the SQL history); may be null.
     void setLog(ExecutionLog* log) { m_log = log; }
+    // Where what the execution did is said, and where the results before
+    // the last of several statements go; either may be null.
+    void setSummary(ExecutionSummary* summary) { m_summary = summary; }
+    void setPages(ResultPages* pages) { m_pages = pages; }
 
 private:
     // A stretch of the editor's text (CR LF lines) and where it starts.
@@ -59,11 +67,16 @@ private:
     };
     Piece statementAtCursor(const SqlEditor& editor) const;
     void run(const Piece& piece);
+    QList<Piece> statementsOf(const Piece& piece) const;
+    void runOne(const QString& sql);
+    void runScript(const QList<Piece>& script, Piece& running);
+    void openPage(const QString& sql);
     void showErrorPlace(const Piece& piece, const QString& sql, const std::exception& e);
     void runStatement();
     bool returnsRows();
     void openReadOnly();
     void openResult(const QString& sql);
+    void leaveLiveTransaction(bool startedHere);
     void showElapsed(const QDateTime& start, const QDateTime& end);
     void failed();
     void report(const QString& sql, const QDateTime& start, const QDateTime& end,
@@ -76,5 +89,7 @@ private:
     ExecutionHost& m_host;
     const KindSource& m_kind;
     ExecutionLog* m_log = nullptr;
+    ExecutionSummary* m_summary = nullptr;
+    ResultPages* m_pages = nullptr;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };
 };

@@ -3,8 +3,10 @@
 #include "export/columnlayout.h"
 #include "platform/gui/commandrunner.h"
 #include "platform/gui/dialogs.h"
+#include "results/gridtools.h"
 #include "results/resultdelegate.h"
 #include "results/resultmodel.h"
+#include "results/resultrows.h"
 #include "results/twwexportoptions.h"
 
 #include <QHeaderView>
@@ -18,12 +20,15 @@ constexpr int pageRecords = 10;
 
 ResultGrid::ResultGrid(Query& query, QTableView& grid, DBNavigator& navigator, QObject* parent)
     : QObject(parent), m_query(query), m_grid(grid), m_navigator(navigator),
-      m_model(new ResultModel(query, this)),
+      m_model(new ResultModel(query, this)), m_rows(new ResultRows(this)),
       m_delegate(new ResultDelegate([this](const QModelIndex& i) { return beginEdit(i); }, this)),
       m_exportOptions(new TwwExportOptions(query, grid, this)) {
-    m_grid.setModel(m_model);
+    m_rows->setSourceModel(m_model);
+    m_grid.setModel(m_rows);
+    m_tools = new GridTools(query, grid, *m_model, *m_rows, this);
     m_grid.setItemDelegate(m_delegate);
-    m_grid.setSelectionMode(QAbstractItemView::SingleSelection);
+    // Ranges of cells, whole rows and whole columns, for copying.
+    m_grid.setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid.setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid.setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
@@ -53,7 +58,14 @@ ResultGrid::ResultGrid(Query& query, QTableView& grid, DBNavigator& navigator, Q
     updateNavigator();
 }
 
-bool ResultGrid::beginEdit(const QModelIndex& index) {
+QModelIndex ResultGrid::viewIndex(int storedRow, int column) const {
+    return m_rows->mapFromSource(m_model->index(storedRow, column));
+}
+
+bool ResultGrid::beginEdit(const QModelIndex& viewed) {
+    const QModelIndex index = m_rows->mapToSource(viewed);
+    if (!index.isValid())
+        return false;
     return runCommand([&] {
         if (m_query.currentRow() != index.row())
             m_query.setCurrentRow(index.row());
@@ -70,7 +82,8 @@ void ResultGrid::cancelUnchangedEdit() {
     });
 }
 
-void ResultGrid::viewCurrentChanged(const QModelIndex& current) {
+void ResultGrid::viewCurrentChanged(const QModelIndex& viewed) {
+    const QModelIndex current = m_rows->mapToSource(viewed);
     if (m_syncing || !current.isValid() || current.row() == m_query.currentRow())
         return;
     runCommand([&] { m_query.setCurrentRow(current.row()); });
@@ -84,8 +97,8 @@ void ResultGrid::showQueryCurrent() {
     if (row < 0 || row >= m_model->rowCount() || m_model->columnCount() == 0)
         return;
     const int column = std::max(0, m_grid.currentIndex().column());
-    const QModelIndex target = m_model->index(row, std::min(column, m_model->columnCount() - 1));
-    if (target == m_grid.currentIndex())
+    const QModelIndex target = viewIndex(row, std::min(column, m_model->columnCount() - 1));
+    if (!target.isValid() || target == m_grid.currentIndex()) // filtered out, or there already
         return;
     m_syncing = true;
     m_grid.selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
@@ -159,20 +172,22 @@ void ResultGrid::moveToNextCell() {
         return;
     int row = at.row();
     int column = at.column() + 1;
-    if (column >= m_model->columnCount()) {
-        if (row + 1 >= m_model->rowCount() && m_model->canFetchMore(QModelIndex()))
-            m_model->fetchMore(QModelIndex());
-        if (row + 1 >= m_model->rowCount())
+    if (column >= m_rows->columnCount()) {
+        if (row + 1 >= m_rows->rowCount() && m_rows->canFetchMore(QModelIndex()))
+            m_rows->fetchMore(QModelIndex());
+        if (row + 1 >= m_rows->rowCount())
             return;
         ++row;
         column = 0;
     }
-    m_grid.setCurrentIndex(m_model->index(row, column));
+    m_grid.setCurrentIndex(m_rows->index(row, column));
 }
 
 bool ResultGrid::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &m_grid && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (m_tools->handleKey(*key))
+            return true;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             moveToNextCell();
             return true;

@@ -5,10 +5,12 @@
 
 #include <QObject>
 
+class GridTools;
 class QModelIndex;
 class QTableView;
 class ResultDelegate;
 class ResultModel;
+class ResultRows;
 class TwwExportOptions;
 
 // Binds the result query to the grid and the record navigator: the grid shows
@@ -20,6 +22,9 @@ public:
     ResultGrid(Query& query, QTableView& grid, DBNavigator& navigator, QObject* parent = nullptr);
 
     ResultModel* model() const { return m_model; }
+    // The rows as the grid shows them (sorted, filtered) over the model.
+    ResultRows* rows() const { return m_rows; }
+    GridTools& tools() const { return *m_tools; }
     // What a click on a navigator button does (errors go up to the caller).
     void navigatorClick(DBNavigator::Button button);
     // Enter: the next cell, then the first cell of the next row.
@@ -40,11 +45,14 @@ private:
     void updateNavigator();
     void sizeColumns();
     void moveBy(int records);
+    QModelIndex viewIndex(int storedRow, int column) const;
 
     Query& m_query;
     QTableView& m_grid;
     DBNavigator& m_navigator;
     ResultModel* m_model;
+    ResultRows* m_rows;
+    GridTools* m_tools = nullptr;
     ResultDelegate* m_delegate;
     TwwExportOptions* m_exportOptions;
     Bookmark m_bookmark;

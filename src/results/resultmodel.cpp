@@ -4,9 +4,13 @@
 #include "engine/serverwait.h"
 #include "platform/gui/commandrunner.h"
 
+#include <QColor>
+
 namespace {
 constexpr int fetchBlockRows = 256;
 }
+
+QColor ResultModel::nullShade() { return QColor(0xE4, 0xE4, 0xE4); }
 
 ResultModel::ResultModel(Query& query, QObject* parent)
     : QAbstractTableModel(parent), m_query(query) {
@@ -81,6 +85,12 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole: return m_query.text(index.row(), index.column());
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_query.Fields(index.column())->Alignment() | Qt::AlignVCenter);
+    // NULL shows empty, as an empty text does; its shade tells them apart.
+    case Qt::BackgroundRole:
+        return m_query.isNull(index.row(), index.column()) ? QVariant(nullShade()) : QVariant();
+    case Qt::ToolTipRole:
+        return m_query.isNull(index.row(), index.column()) ? QVariant(QStringLiteral("NULL"))
+                                                           : QVariant();
     default: return {};
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QColor>
 
 class Query;
 
@@ -23,6 +24,8 @@ public:
     void fetchMore(const QModelIndex& parent) override;
 
     Query& query() const { return m_query; }
+    // The background of a NULL cell.
+    static QColor nullShade();
 
 private:
     void reset();

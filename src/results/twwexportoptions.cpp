@@ -4,6 +4,7 @@
 #include "export/columnlayout.h"
 #include "export/exportrun.h"
 
+#include <QAbstractProxyModel>
 #include <QDir>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -22,9 +23,14 @@ public:
     }
     ~ViewPosition() {
         m_grid.doItemsLayout();
-        if (m_column >= 0 && m_query.currentRow() >= 0 && m_grid.model() &&
-            m_column < m_grid.model()->columnCount())
-            m_grid.setCurrentIndex(m_grid.model()->index(m_query.currentRow(), m_column));
+        // The grid may show the rows sorted or filtered over the result's own.
+        const auto* rows = qobject_cast<const QAbstractProxyModel*>(m_grid.model());
+        if (rows && m_column >= 0 && m_query.currentRow() >= 0 && m_column < rows->columnCount()) {
+            const QModelIndex at =
+                rows->mapFromSource(rows->sourceModel()->index(m_query.currentRow(), m_column));
+            if (at.isValid())
+                m_grid.setCurrentIndex(at);
+        }
         m_grid.verticalScrollBar()->setValue(m_vertical);
         m_grid.horizontalScrollBar()->setValue(m_horizontal);
     }

@@ -60,7 +60,11 @@ TEST_F(StartUp, WithoutArgumentsOneEmptyTabAndOnlyLabelsInTheStatusBar) {
     const QStringList texts = {
         QStringLiteral("Data/Hora:"), QString(), QStringLiteral("Banco:"),   QString(),
         QStringLiteral("Servidor:"),  QString(), QStringLiteral("Usuário:"), QString()};
-    ASSERT_EQ(ui().StatusBar1->panelCount(), 8);
+    // The eight panels, then the one that says what an execution did (empty until one).
+    ASSERT_EQ(ui().StatusBar1->panelCount(), 9);
+    EXPECT_EQ(ui().StatusBar1->panel(8)->objectName(), QStringLiteral("pnResultado"));
+    EXPECT_TRUE(ui().StatusBar1->panelText(8).isEmpty());
+    EXPECT_EQ(ui().StatusBar1->panel(7)->width(), 100);
     for (int i : {0, 2, 3, 4, 5, 6, 7})
         EXPECT_EQ(ui().StatusBar1->panelText(i), texts[i]) << "panel " << i;
     EXPECT_FALSE(ui().StatusBar1->panelText(1).isEmpty()); // the date and time

@@ -52,11 +52,11 @@ TEST_F(ResultsDb, SelectWithLeadingBlanksOpensAResultAndFillsEverything) {
     EXPECT_TRUE(dlg().asked().isEmpty());
 }
 
-TEST_F(ResultsDb, SelectedRowsIsASelectAndAFailingSelectRunsTwiceThenShowsTheMessage) {
+TEST_F(ResultsDb, SelectedRowsIsASelectAndAFailingSelectRunsOnceThenShowsTheMessage) {
     connectDirect();
     const QString sql = QStringLiteral("selected_rows from %1").arg(table);
     EXPECT_FALSE(execute(sql));
-    EXPECT_EQ(timesRefused(sql), 2) << logged().toStdString();
+    EXPECT_EQ(timesRefused(sql), 1) << logged().toStdString();
     ASSERT_EQ(errorsShown().size(), 1);
     EXPECT_TRUE(
         errorsShown()[0].contains(QStringLiteral("syntax error at or near \"selected_rows\"")))
@@ -66,6 +66,60 @@ TEST_F(ResultsDb, SelectedRowsIsASelectAndAFailingSelectRunsTwiceThenShowsTheMes
     EXPECT_FALSE(padlock()->isChecked()) << "a SELECT presses no transaction";
     EXPECT_FALSE(ui().DBGeral->InTransaction());
     EXPECT_TRUE(exportDisabled());
+}
+
+// A SELECT that fails while it runs may already have done something on the
+// server (here: advanced a sequence); it is never run a second time, live
+// or not, through libpq or ODBC. Only a text that cannot be live reopens.
+TEST_F(ResultsDb, ASelectThatFailsWhileRunningRunsOnceOnEveryDriver) {
+    const QString seq = table + QStringLiteral("_sq");
+    onServer(QStringLiteral("CREATE SEQUENCE %1; GRANT ALL ON %1 TO \"%2\"").arg(seq, pg.user));
+    const auto calls = [&] { return onServer(QStringLiteral("SELECT nextval('%1')").arg(seq)); };
+    useEveryDriver();
+    struct Case {
+        const char* alias;
+        bool live;
+        const char* columns; // a computed column cannot be live
+    } cases[] = {{"PGTESTE", false, "id, nome"},
+                 {"PGTESTE", true, "id, nome"},
+                 {"PGTESTE", true, "nextval('%1') AS n"},
+                 {"PGODBC", false, "id, nome"},
+                 {"PGODBC", true, "id, nome"}};
+    long long last = calls().toLongLong();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.alias) + (c.live ? " live " : " ") + c.columns);
+        closeMainConnection();
+        ui().DBGeral->setLogin(
+            LoginParams::forAlias(QString::fromLatin1(c.alias), pg.user, pg.password));
+        ui().DBGeral->setConnected(true);
+        frmlogin->setDatabaseKind(1);
+        liveButton()->setChecked(c.live);
+        dlg().clear();
+        const QString sql =
+            QStringLiteral(
+                "select %1 from %2 where id = 1 and nextval('%3') > 0 and 1 / (id - 1) = 0")
+                .arg(QString::fromLatin1(c.columns).replace(QStringLiteral("%1"), seq), table, seq);
+        EXPECT_FALSE(execute(sql));
+        ASSERT_EQ(errorsShown().size(), 1);
+        EXPECT_TRUE(errorsShown()[0].contains(QStringLiteral("division by zero")))
+            << errorsShown()[0].toStdString();
+        const long long now = calls().toLongLong();
+        EXPECT_EQ(now - last - 1, 1) << "the statement ran that many times";
+        last = now;
+        EXPECT_FALSE(ui().lblTimer->isVisible());
+        EXPECT_FALSE(ui().DBGeral->InTransaction());
+        EXPECT_FALSE(padlock()->isChecked());
+    }
+    // A text that cannot be live still opens read-only, once.
+    closeMainConnection();
+    connectDirect();
+    liveButton()->setChecked(true);
+    ASSERT_TRUE(
+        execute(QStringLiteral("select nextval('%1') AS n, count(*) from %2").arg(seq, table)));
+    EXPECT_EQ(calls().toLongLong() - last - 1, 1);
+    EXPECT_FALSE(probe().query()->CanModify());
+    closeMainConnection();
+    onServer(QStringLiteral("DROP SEQUENCE %1").arg(seq));
 }
 
 TEST_F(ResultsDb, LiveQueriesAreFoldedByKindAndOthersSentAsTrimmed) {
@@ -172,7 +226,7 @@ TEST_F(ResultsDb, LiveOpenStartsItsTransactionFirstAndReadsOnlyTheFirstScreen) {
     EXPECT_TRUE(dlg().asked().isEmpty());
 
     // A live open that fits but fails on the server: the transaction started
-    // for it goes again, and the read-only retry reports the failure.
+    // for it goes again, and the failure is shown without a second run.
     liveButton()->setChecked(true);
     EXPECT_FALSE(
         execute(QStringLiteral("select id, nome from %1 where id / (id - id) = 1").arg(big)));

@@ -3,6 +3,7 @@
 // how column names compare.
 #include "results/casefolding.h"
 #include "results/executecommand.h"
+#include "results/scriptstatements.h"
 #include "results/structureview.h"
 #include "support/qtprinters.h"
 
@@ -114,4 +115,42 @@ TEST(StructureNames, CompareOrdinallyOnWindows1252Bytes) {
     EXPECT_TRUE(less("\u20ac", "\u00e9")); // the euro sign is 0x80 in the code page
     EXPECT_EQ(StructureView::compareNames("nome", "nome"), 0);
     EXPECT_GT(StructureView::compareNames("nome", "Nome"), 0);
+}
+
+// The statements a text of several runs one after another; a procedural
+// body keeps its inner semicolons.
+TEST(ScriptStatements, SplitsAtSemicolonsButKeepsBodiesWhole) {
+    using D = SqlLexer::Dialect;
+    struct Case {
+        D dialect;
+        QString text;
+        QStringList statements;
+    } cases[] = {
+        {D::PostgreSQL, "select 1; select 2;", {"select 1", "select 2"}},
+        {D::PostgreSQL, "select ';'; -- a; b\n select $$x;y$$", {"select ';'", "select $$x;y$$"}},
+        {D::PostgreSQL,
+         "begin; update t set a = 1; commit;",
+         {"begin", "update t set a = 1", "commit"}},
+        {D::PostgreSQL,
+         "create function f() returns int language sql begin atomic select 1; end; select f()",
+         {"create function f() returns int language sql begin atomic select 1; end", "select f()"}},
+        {D::Generic,
+         "create trigger tx after insert on x begin insert into l values (1); "
+         "update l set n = case when n > 1 then 0 else n end; end; select 1",
+         {"create trigger tx after insert on x begin insert into l values (1); "
+          "update l set n = case when n > 1 then 0 else n end; end",
+          "select 1"}},
+        {D::Generic, "BEGIN TRANSACTION; delete from t", {"BEGIN TRANSACTION", "delete from t"}},
+        {D::Oracle, "begin p(1); p(2); end;", {"begin p(1); p(2); end"}},
+        {D::Oracle,
+         "select 1 from dual; select 2 from dual",
+         {"select 1 from dual", "select 2 from dual"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        QStringList got;
+        for (const SqlLexer::Range& r : ScriptStatements::split(c.text, c.dialect))
+            got << c.text.mid(r.start, r.length);
+        EXPECT_EQ(got, c.statements);
+    }
 }

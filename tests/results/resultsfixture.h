@@ -64,6 +64,23 @@ protected:
         return runCommand([this] { main().btExecClick(); });
     }
     QString onServer(const QString& sql) { return admin->exec(sql); }
+    // The aliases of the test server: PGTESTE (libpq), PGODBC (psqlODBC) and
+    // LOCAL, an SQLite file at sqlitePath.
+    void useEveryDriver(const QString& sqlitePath = QString()) {
+        if (!sqlitePath.isEmpty()) { // an empty file is an empty SQLite database
+            QFile file(sqlitePath);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        }
+        useAliases(QStringLiteral("[PGTESTE]\nDRIVER=PostgreSQL\nHOST=%1\nPORT=%2\nDATABASE=%3\n"
+                                  "[PGODBC]\nDRIVER=ODBC\nODBC DRIVER=PostgreSQL Unicode\n"
+                                  "ODBC OPTIONS=Server=%1;Port=%2;Database=%3\n")
+                       .arg(pg.host)
+                       .arg(pg.port)
+                       .arg(pg.database) +
+                   (sqlitePath.isEmpty()
+                        ? QString()
+                        : QStringLiteral("[LOCAL]\nDRIVER=SQLITE\nPATH=%1\n").arg(sqlitePath)));
+    }
 
     static QString logPath() {
         return QProcessEnvironment::systemEnvironment().value(QStringLiteral("VANTELO_PG_LOG"));
@@ -100,7 +117,8 @@ protected:
 
     QToolButton* padlock() { return main().button(ToolButton::btTransaction); }
     QToolButton* liveButton() { return main().button(ToolButton::btReqLive); }
-    ResultModel& model() { return *static_cast<ResultModel*>(ui().gd_dados->model()); }
+    // The rows as the grid shows them.
+    QAbstractItemModel& model() { return *ui().gd_dados->model(); }
     QStringList structureColumn(int column) {
         QStringList out;
         for (int r = 0; r < ui().grdStru->rowCount(); ++r) {

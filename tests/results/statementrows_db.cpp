@@ -52,14 +52,15 @@ TEST_F(ResultsDb, EveryStatementThatReturnsRowsShowsThemInsideTheTransaction) {
     EXPECT_EQ(onServer(QStringLiteral("select nome from %1 where id = 2").arg(table)), "Beta")
         << "the update waits for the commit";
 
-    // A plain statement and a text of several statements run as before.
+    // A plain statement runs as before; of several, the last result is the grid's.
     ASSERT_TRUE(execute(QStringLiteral("update %1 set valor = 3 where id = 3").arg(table)));
     EXPECT_FALSE(probe().query()->Active());
     EXPECT_TRUE(exportDisabled());
     ASSERT_TRUE(
         execute(QStringLiteral("update %1 set valor = 4 where id = 3; select 1").arg(table)))
         << errorsShown().join(QLatin1Char('\n')).toStdString();
-    EXPECT_FALSE(probe().query()->Active());
+    EXPECT_TRUE(probe().query()->Active());
+    EXPECT_EQ(probe().query()->SQL(), "select 1");
     EXPECT_TRUE(dlg().asked().isEmpty());
 }
 
@@ -116,8 +117,9 @@ TEST_F(ResultsDb, CtrlEnterRunsTheStatementUnderTheCursorOrTheSelection) {
 
     EXPECT_TRUE(dlg().asked().isEmpty());
     QTest::keyClick(&editor, Qt::Key_E, Qt::ControlModifier);
-    ASSERT_EQ(errorsShown().size(), 1) << "Ctrl+E sends the three statements as one SELECT";
-    EXPECT_TRUE(errorsShown()[0].contains(QStringLiteral("cannot insert multiple commands")));
+    EXPECT_TRUE(errorsShown().isEmpty()) << "Ctrl+E runs the three statements one by one";
+    EXPECT_EQ(probe().query()->SQL(), "select 3 as terceiro");
+    EXPECT_EQ(ui().Dados->count(), 4) << "two earlier results on pages of their own";
 
     // The tab menu's item does the same.
     placeCursor(editor, QStringLiteral("select 1"));

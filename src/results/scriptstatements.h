@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/sqllexer.h"
+
+#include <QList>
+#include <QString>
+
+// The statements of a text the execute command runs one after another.
+// A text holding a procedural body whose inner semicolons the server reads
+// itself (an Oracle block, a trigger, a routine written without quotes) is
+// one statement, as it is sent today.
+namespace ScriptStatements {
+
+QList<SqlLexer::Range> split(const QString& text, SqlLexer::Dialect dialect);
+
+} // namespace ScriptStatements
