@@ -6,6 +6,7 @@
 #include "engine/serverwait.h"
 #include "engine/transactionguard.h"
 #include "engine/valuetext.h"
+#include "platform/errors.h"
 #include "platform/textcase.h"
 
 Query::Query(QObject* parent) : QObject(parent), m_fieldDefs(this) {}
@@ -103,6 +104,7 @@ void Query::openNow() {
     m_state = dsBrowse;
     m_current = -1;
     m_dropped = false;
+    m_readError.clear();
     try {
         fetchBlock(firstBlock);
     } catch (...) {
@@ -134,6 +136,7 @@ void Query::Close() {
         Cancel();
     const bool wasActive = Active();
     m_cursor.reset();
+    m_readError.clear();
     m_store.reset(0);
     m_fields.clear();
     m_columns.clear();
@@ -182,7 +185,12 @@ int Query::fetchBlock(int rows) {
         return 0;
     const int first = m_store.rowCount();
     int got = 0;
-    noticingLoss([&] { got = m_cursor->fetch(rows, m_store); });
+    try {
+        noticingLoss([&] { got = m_cursor->fetch(rows, m_store); });
+    } catch (const std::exception& e) {
+        m_readError = errorMessage(e);
+        throw;
+    }
     if (got > 0)
         notifyAppended(first, first + got - 1);
     return got;

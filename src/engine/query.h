@@ -111,6 +111,9 @@ public:
 
     // For a grid model: rows fetched so far, more on demand, cell access.
     int fetchedCount() const { return m_store.rowCount(); }
+    // Why reading the rows stopped before the end, when it failed; the rows
+    // read until then are not the whole result.
+    QString readError() const { return m_readError; }
     bool canFetchMore() const;
     int fetchMore(int rows = 256);
     bool isNull(int row, int column) const;
@@ -184,6 +187,7 @@ private:
     std::function<void()> m_beforeLiveRead;
     bool m_uniDirectional = false;
     bool m_dropped = false; // rows of a forward-only result were dropped
+    QString m_readError;
     bool m_live = false;
     DataSetState m_state = dsInactive;
     std::unique_ptr<Cursor> m_cursor;

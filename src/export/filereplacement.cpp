@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -39,6 +40,12 @@ void keepMode(const QFileInfo& target, const QString& temp) {
 
 } // namespace
 
+QString FileReplacement::notAFile(const QString& target, const QString& kind) {
+    return QStringLiteral("\"%1\" é %2, não um arquivo comum; só um arquivo comum pode "
+                          "receber a exportação.")
+        .arg(native(target), kind);
+}
+
 QString FileReplacement::cannotCreate(const QString& target, const QString& reason) {
     return QStringLiteral("Cannot create file \"%1\". %2").arg(native(target), reason);
 }
@@ -48,13 +55,18 @@ FileReplacement::~FileReplacement() {
         discard();
 }
 
-QString FileReplacement::reserve(const QString& target) {
+QString FileReplacement::reserve(const QString& name) {
+    // A symbolic link stays; the file it leads to is replaced.
+    const QString target = FileNames::throughLinks(name);
+    const QString special = FileNames::specialKind(target);
+    if (!special.isEmpty())
+        throw EngineError(notAFile(name, special));
     const QFileInfo info(target);
     if (info.exists() && (info.isDir() || !info.isWritable()))
-        throw EngineError(cannotCreate(target, info.isDir() ? QStringLiteral("It is a folder.")
-                                                            : QStringLiteral("Access denied.")));
+        throw EngineError(cannotCreate(name, info.isDir() ? QStringLiteral("It is a folder.")
+                                                          : QStringLiteral("Access denied.")));
     if (!info.dir().exists())
-        throw EngineError(cannotCreate(target, QStringLiteral("The folder does not exist.")));
+        throw EngineError(cannotCreate(name, QStringLiteral("The folder does not exist.")));
     for (int attempt = 0;; ++attempt) {
         const QString temp = besideName(target, "tmp");
         QFile file(temp);
@@ -70,7 +82,7 @@ QString FileReplacement::reserve(const QString& target) {
         ProcessSignals::keepOnInterrupt(temp);
         if (QFile::exists(temp) && attempt < 10)
             continue;
-        throw EngineError(cannotCreate(target, writeFailureReason(file, error)));
+        throw EngineError(cannotCreate(name, writeFailureReason(file, error)));
     }
 }
 
@@ -87,47 +99,68 @@ void FileReplacement::discard() {
 }
 
 void FileReplacement::commit() {
-    // Everything that will be replaced or removed steps aside first, so a
-    // failure half way can put it all back.
-    QList<QPair<QString, QString>> asides; // (original path, its name aside)
+    // Each new file takes its target's place in one rename, so a reader (or
+    // another export of the same file) sees the old file or the new one,
+    // never none. With several files, the old ones keep a second name until
+    // all are in place, so a failure half way can put them all back.
+    const bool several = m_entries.size() + m_obsolete.size() > 1;
+    QHash<QString, QString> asides; // original path -> its second name
+    auto dropAsides = [&] {
+        for (const QString& aside : std::as_const(asides)) {
+            QFile::remove(aside);
+            ProcessSignals::keepOnInterrupt(aside);
+        }
+    };
+    if (several) {
+        QStringList replaced = m_obsolete;
+        for (const Entry& e : std::as_const(m_entries))
+            replaced.append(e.target);
+        for (const QString& original : std::as_const(replaced)) {
+            if (!QFileInfo::exists(original))
+                continue;
+            const QString aside = besideName(original, "old");
+            ProcessSignals::removeOnInterrupt(aside);
+            if (FileNames::secondName(original, aside))
+                asides.insert(original, aside);
+            else
+                ProcessSignals::keepOnInterrupt(aside);
+        }
+    }
     QStringList placed;
     auto undo = [&] {
-        for (const QString& p : std::as_const(placed))
-            QFile::remove(p);
-        for (const auto& [original, aside] : std::as_const(asides))
-            QFile::rename(aside, original);
-    };
-    QStringList replaced;
-    for (const Entry& e : std::as_const(m_entries))
-        replaced.append(e.target);
-    replaced += m_obsolete;
-    for (const QString& original : std::as_const(replaced)) {
-        if (!QFileInfo::exists(original))
-            continue;
-        const QString aside = besideName(original, "old");
-        QFile file(original);
-        errno = 0;
-        if (!file.rename(aside)) {
-            const QString reason = writeFailureReason(file, errno);
-            undo();
-            throw EngineError(cannotCreate(original, reason));
+        for (const QString& target : std::as_const(placed)) {
+            if (asides.contains(target))
+                FileNames::replace(asides.take(target), target);
+            else
+                QFile::remove(target);
         }
-        asides.append({original, aside});
-    }
+        for (auto it = asides.cbegin(); it != asides.cend(); ++it)
+            if (!QFileInfo::exists(it.key()))
+                FileNames::replace(it.value(), it.key());
+            else
+                QFile::remove(it.value());
+        for (const QString& aside : std::as_const(asides))
+            ProcessSignals::keepOnInterrupt(aside);
+    };
     for (const Entry& e : std::as_const(m_entries)) {
-        QFile file(e.temp);
-        errno = 0;
-        if (!file.rename(e.target)) {
-            const QString reason = writeFailureReason(file, errno);
+        if (const auto reason = FileNames::replace(e.temp, e.target)) {
             undo();
-            throw EngineError(cannotCreate(e.target, reason));
+            throw EngineError(cannotCreate(e.target, *reason));
         }
         placed.append(e.target);
+    }
+    for (const QString& obsolete : std::as_const(m_obsolete)) {
+        QFile file(obsolete);
+        errno = 0;
+        if (file.exists() && !file.remove()) {
+            const QString reason = writeFailureReason(file, errno);
+            undo();
+            throw EngineError(cannotCreate(obsolete, reason));
+        }
     }
     m_committed = true;
     for (const Entry& e : std::as_const(m_entries))
         ProcessSignals::keepOnInterrupt(e.temp);
     m_entries.clear();
-    for (const auto& [original, aside] : std::as_const(asides))
-        QFile::remove(aside);
+    dropAsides();
 }

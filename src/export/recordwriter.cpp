@@ -1,5 +1,6 @@
 #include "export/recordwriter.h"
 
+#include "engine/engineerror.h"
 #include "engine/query.h"
 #include "export/filereplacement.h"
 
@@ -47,8 +48,17 @@ private:
 
 } // namespace
 
+void requireWholeResult(const Query& source) {
+    if (!source.readError().isEmpty())
+        throw EngineError(QStringLiteral("O resultado não foi lido até o fim (%1 registros lidos), "
+                                         "e nada foi exportado. A leitura parou com o erro: %2")
+                              .arg(source.fetchedCount())
+                              .arg(source.readError()));
+}
+
 int writeRecords(Query& source, RecordWriter& writer, FileReplacement& files, WalkFrom from,
                  int limit, const std::function<void(int)>& progress) {
+    requireWholeResult(source);
     SourcePosition position(source);
     int count = -1;
     if (writer.needsRecordCount() && !source.UniDirectional()) {
@@ -67,6 +77,7 @@ int writeRecords(Query& source, RecordWriter& writer, FileReplacement& files, Wa
             progress(n);
         source.Next();
     }
+    requireWholeResult(source);
     writer.end();
     files.commit();
     return n;

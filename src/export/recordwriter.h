@@ -25,6 +25,11 @@ public:
     virtual QStringList warnings() const { return {}; }
 };
 
+// Raises an error when reading the query's result stopped at an error: the
+// rows read until then are not the whole result, and writing them would pass
+// them off as complete.
+void requireWholeResult(const Query& source);
+
 enum class WalkFrom { First, Current };
 
 // The one row loop of every export. It keeps the query's controls quiet and

@@ -3,10 +3,13 @@
 #include "engine/engineerror.h"
 #include "export/filereplacement.h"
 #include "platform/processsignals.h"
+#include "platform/writefailure.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -46,13 +49,16 @@ RowSpool::~RowSpool() {
     ProcessSignals::keepOnInterrupt(m_path);
 }
 
-void RowSpool::fail() {
-    throw EngineError(FileReplacement::cannotCreate(m_target, m_file.errorString()));
+void RowSpool::fail(int savedErrno) {
+    throw EngineError(
+        FileReplacement::cannotCreate(m_target, writeFailureReason(m_file, savedErrno)));
 }
 
 void RowSpool::flush() {
+    errno = 0;
+    // A write cut short (a file-size limit, a full disk) leaves Qt no reason.
     if (!m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size())
-        fail();
+        fail(errno);
     m_buffer.resize(0);
 }
 
@@ -77,8 +83,9 @@ void RowSpool::add(const TableRecord& record) {
 
 void RowSpool::rewind() {
     flush();
+    errno = 0;
     if (!m_file.seek(0))
-        fail();
+        fail(errno);
     m_reading = true;
     m_pos = 0;
 }
@@ -93,9 +100,10 @@ bool RowSpool::fill(qsizetype wanted) {
         const qsizetype have = m_buffer.size();
         const qsizetype room = std::max(kBlock, wanted - have);
         m_buffer.resize(have + room);
+        errno = 0;
         const qint64 got = m_file.read(m_buffer.data() + have, room);
         if (got < 0)
-            fail();
+            fail(errno);
         m_buffer.resize(have + qsizetype(got));
         if (got == 0)
             return false;

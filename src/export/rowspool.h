@@ -37,7 +37,7 @@ private:
         const char* data = nullptr;
     };
     void flush();
-    [[noreturn]] void fail();
+    [[noreturn]] void fail(int savedErrno);
     bool fill(qsizetype wanted);
 
     QString m_target;

@@ -4,16 +4,20 @@
 #include "engine/query.h"
 #include "export/tablevalues.h"
 #include "platform/errors.h"
+#include "platform/writefailure.h"
 
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QHash>
 
 #include <xlsxwriter.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -216,6 +220,56 @@ qsizetype cutAt(QByteArrayView utf8, int maxUnits) {
     return utf8.size();
 }
 
+// Makes UTF-8 text something a sheet holds: a NUL (which would end the
+// library's C string) and bytes that are not UTF-8 become U+FFFD. Returns
+// how many characters were replaced.
+int holdable(QByteArray& utf8) {
+    bool plain = true;
+    for (const char c : std::as_const(utf8))
+        if (c == '\0' || static_cast<unsigned char>(c) >= 0x80) {
+            plain = false;
+            break;
+        }
+    if (plain || (QByteArrayView(utf8).isValidUtf8() && !utf8.contains('\0')))
+        return 0;
+    const qsizetype present = utf8.count("\xEF\xBF\xBD"); // U+FFFD already there
+    QString text = QString::fromUtf8(utf8);               // invalid bytes become U+FFFD
+    text.replace(QChar(0), QChar::ReplacementCharacter);
+    utf8 = text.toUtf8();
+    return int(utf8.count("\xEF\xBF\xBD") - present);
+}
+
+// The escapes of the sheet's XML for what it cannot carry as it is. A text
+// that looks like an escape ("_x000D_") has its underscore escaped, so it
+// reads back as written; U+FFFE and U+FFFF, which XML forbids, become their
+// escapes. The library escapes the control characters itself.
+void escapeForSheet(QByteArray& utf8) {
+    const auto isHex = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    };
+    qsizetype i = utf8.indexOf('_');
+    const bool noncharacter = utf8.contains("\xEF\xBF\xBE") || utf8.contains("\xEF\xBF\xBF");
+    if (i < 0 && !noncharacter)
+        return;
+    QByteArray out;
+    out.reserve(utf8.size() + 16);
+    for (i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (c == '_' && i + 6 < utf8.size() && (utf8[i + 1] == 'x' || utf8[i + 1] == 'X') &&
+            isHex(utf8[i + 2]) && isHex(utf8[i + 3]) && isHex(utf8[i + 4]) && isHex(utf8[i + 5]) &&
+            utf8[i + 6] == '_') {
+            out += "_x005F_";
+        } else if (c == '\xEF' && i + 2 < utf8.size() && utf8[i + 1] == '\xBF' &&
+                   (utf8[i + 2] == '\xBE' || utf8[i + 2] == '\xBF')) {
+            out += utf8[i + 2] == '\xBE' ? "_xFFFE_" : "_xFFFF_";
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    utf8 = out;
+}
+
 void appendHex(QByteArray& to, QByteArrayView bytes) {
     static const char digits[] = "0123456789abcdef";
     to = "\\x";
@@ -227,12 +281,101 @@ void appendHex(QByteArray& to, QByteArrayView bytes) {
     }
 }
 
+quint32 littleEndian(const char* p, int bytes) {
+    quint32 v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(p[i]);
+    return v;
+}
+
+// A member of a zip file, from its central directory.
+struct ZipMember {
+    quint32 method = 0;
+    quint64 packed = 0;
+    quint64 size = 0;
+    quint64 localHeader = 0;
+};
+
+std::optional<QHash<QByteArray, ZipMember>> zipMembers(QFile& file) {
+    const qint64 tail = qMin<qint64>(file.size(), 22 + 65535);
+    file.seek(file.size() - tail);
+    const QByteArray end = file.read(tail);
+    const qsizetype at = end.lastIndexOf(QByteArrayView("PK\x05\x06", 4));
+    if (at < 0 || end.size() - at < 22)
+        return std::nullopt;
+    const quint32 count = littleEndian(end.constData() + at + 10, 2);
+    const quint32 size = littleEndian(end.constData() + at + 12, 4);
+    const quint32 offset = littleEndian(end.constData() + at + 16, 4);
+    if (!file.seek(offset))
+        return std::nullopt;
+    const QByteArray directory = file.read(size);
+    QHash<QByteArray, ZipMember> members;
+    qsizetype p = 0;
+    for (quint32 i = 0; i < count; ++i) {
+        if (directory.size() - p < 46 || !directory.sliced(p).startsWith("PK\x01\x02"))
+            return std::nullopt;
+        const char* h = directory.constData() + p;
+        const quint32 nameLength = littleEndian(h + 28, 2);
+        const qsizetype next =
+            p + 46 + nameLength + littleEndian(h + 30, 2) + littleEndian(h + 32, 2);
+        if (next > directory.size())
+            return std::nullopt;
+        members.insert(directory.sliced(p + 46, nameLength),
+                       {littleEndian(h + 10, 2), littleEndian(h + 20, 4), littleEndian(h + 24, 4),
+                        littleEndian(h + 42, 4)});
+        p = next;
+    }
+    return members;
+}
+
+// The last bytes of a deflated member, unpacked; nothing when it does not unpack.
+std::optional<QByteArray> memberEnd(QFile& file, const ZipMember& member) {
+    if (member.method != Z_DEFLATED || !file.seek(qint64(member.localHeader)))
+        return std::nullopt;
+    const QByteArray local = file.read(30);
+    if (local.size() < 30 || !local.startsWith("PK\x03\x04"))
+        return std::nullopt;
+    file.seek(qint64(member.localHeader) + 30 + littleEndian(local.constData() + 26, 2) +
+              littleEndian(local.constData() + 28, 2));
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+        return std::nullopt;
+    QByteArray in;
+    QByteArray out(256 * 1024, '\0');
+    QByteArray last;
+    quint64 left = member.packed;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        if (z.avail_in == 0 && left > 0) {
+            in = file.read(qint64(qMin<quint64>(left, 256 * 1024)));
+            if (in.isEmpty())
+                break;
+            left -= quint64(in.size());
+            z.next_in = reinterpret_cast<Bytef*>(in.data());
+            z.avail_in = uInt(in.size());
+        }
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = uInt(out.size());
+        status = inflate(&z, Z_NO_FLUSH);
+        const qsizetype produced = out.size() - qsizetype(z.avail_out);
+        last = (last + out.first(produced)).right(64);
+        if (status == Z_BUF_ERROR && z.avail_in == 0 && left == 0)
+            break;
+        if (status == Z_BUF_ERROR)
+            status = Z_OK;
+    }
+    inflateEnd(&z);
+    if (status != Z_STREAM_END)
+        return std::nullopt;
+    return last;
+}
+
 } // namespace
 
 XlsxExportWriter::XlsxExportWriter(QIODevice& out, const QList<ExportColumn>& columns,
                                    const ExportLook& look, int rowsPerSheet)
     : GridExportWriter(out, columns, look), m_rowsPerSheet(qMax(1, rowsPerSheet)),
-      m_cut(columns.size(), false) {
+      m_cut(columns.size(), false), m_replaced(columns.size(), 0) {
     const auto* file = qobject_cast<QFileDevice*>(&out);
     if (!file)
         throw AppError(QStringLiteral("Cannot write file \"%1\". The workbook is written to a "
@@ -275,6 +418,17 @@ void XlsxExportWriter::check(int error) const {
                                                      lxw_strerror(static_cast<lxw_error>(error)))));
 }
 
+// libxlsxwriter does not look at its own writes to a sheet's temporary
+// file, where the rows go in constant-memory mode; a write that failed
+// (a full disk, a file-size limit) shows in the file's error flag, and
+// errno still holds why when it is looked at right after the row.
+void XlsxExportWriter::checkSheetFile() const {
+    FILE* rows = m_sheet ? m_sheet->optimize_tmpfile : nullptr;
+    if (rows && std::ferror(rows))
+        throw AppError(QStringLiteral("Cannot write file \"%1\". %2")
+                           .arg(m_look.fileName, systemErrorText(errno)));
+}
+
 void XlsxExportWriter::addSheet() {
     ++m_sheets;
     const QByteArray name = "Planilha" + QByteArray::number(m_sheets);
@@ -289,16 +443,32 @@ void XlsxExportWriter::addSheet() {
                                                 : double(qMax(col.displayWidth, 1) + 1);
         check(
             worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), qMin(width, 255.0), nullptr));
-        check(worksheet_write_string(m_sheet, 0, lxw_col_t(c), col.title.toUtf8().constData(),
-                                     m_title));
+        QByteArray title = col.title.toUtf8();
+        holdable(title);
+        escapeForSheet(title);
+        check(worksheet_write_string(m_sheet, 0, lxw_col_t(c), title.constData(), m_title));
     }
     worksheet_freeze_panes(m_sheet, 1, 0);
 }
 
 void XlsxExportWriter::finishSheet() {
-    if (m_sheet && !m_columns.isEmpty())
+    if (!m_sheet)
+        return;
+    if (!m_columns.isEmpty())
         check(
             worksheet_autofilter(m_sheet, 0, 0, lxw_row_t(m_row), lxw_col_t(m_columns.size() - 1)));
+    // The last row, held by the library until the workbook closes, goes now,
+    // so that every row's write is seen.
+    errno = 0;
+    lxw_worksheet_write_single_row(m_sheet);
+    FILE* rows = m_sheet->optimize_tmpfile;
+    if (rows && std::fflush(rows) != 0 && !std::ferror(rows))
+        throw AppError(QStringLiteral("Cannot write file \"%1\". %2")
+                           .arg(m_look.fileName, systemErrorText(errno)));
+    checkSheetFile();
+    // Closing the workbook copies this file into the sheet's part; the copy
+    // must hold at least as much.
+    m_sheetRowBytes.append(rows ? quint64(std::ftell(rows)) : 0);
 }
 
 void XlsxExportWriter::header() { addSheet(); }
@@ -309,11 +479,13 @@ void XlsxExportWriter::record(int, const Query& query) {
         addSheet();
     }
     ++m_row;
+    errno = 0;
     for (int c = 0; c < m_columns.size(); ++c) {
         const Field& f = *query.Fields(m_columns[c].field);
         if (!f.IsNull())
             writeCell(c, f);
     }
+    checkSheetFile(); // the row before this one was written out
 }
 
 void XlsxExportWriter::writeCell(int column, const Field& field) {
@@ -372,6 +544,8 @@ void XlsxExportWriter::writeCell(int column, const Field& field) {
 }
 
 void XlsxExportWriter::writeText(int column, QByteArray& utf8) {
+    if (holdable(utf8) > 0)
+        ++m_replaced[column];
     if (utf8.size() > maxCellText) {
         const qsizetype end = cutAt(utf8, maxCellText);
         if (end < utf8.size()) {
@@ -385,8 +559,23 @@ void XlsxExportWriter::writeText(int column, QByteArray& utf8) {
             }
         }
     }
+    escapeForSheet(utf8);
     check(worksheet_write_string(m_sheet, lxw_row_t(m_row), lxw_col_t(column), utf8.constData(),
                                  nullptr));
+}
+
+QStringList XlsxExportWriter::warnings() const {
+    QStringList all = m_warnings;
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_replaced[c] > 0)
+            all << QStringLiteral("Coluna \"%1\": %2 %3 caracteres que uma planilha não guarda "
+                                  "(o caractere nulo ou bytes que não são UTF-8), trocados por "
+                                  "\"\uFFFD\".")
+                       .arg(m_columns[c].title)
+                       .arg(m_replaced[c])
+                       .arg(m_replaced[c] == 1 ? QStringLiteral("texto tinha")
+                                               : QStringLiteral("textos tinham"));
+    return all;
 }
 
 void XlsxExportWriter::footer() {
@@ -396,8 +585,10 @@ void XlsxExportWriter::footer() {
     errno = 0;
     const lxw_error error = workbook_close(book);
     const int system = errno;
-    if (error == LXW_NO_ERROR)
+    if (error == LXW_NO_ERROR) {
+        checkParts(system);
         return;
+    }
     QString reason = QString::fromLocal8Bit(lxw_strerror(error));
     // The file's own errors also say what the system said.
     const bool file = error == LXW_ERROR_CREATING_XLSX_FILE ||
@@ -405,4 +596,37 @@ void XlsxExportWriter::footer() {
     if (file && system != 0)
         reason += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(system)));
     throw AppError(QStringLiteral("Cannot write file \"%1\". %2").arg(m_look.fileName, reason));
+}
+
+// libxlsxwriter copies each sheet's rows into the sheet's part without
+// looking at that write either: each sheet's part must hold at least its
+// rows and end as a sheet ends.
+void XlsxExportWriter::checkParts(int savedErrno) const {
+    QFile file(QFile::decodeName(m_path));
+    bool whole = file.open(QIODevice::ReadOnly);
+    const auto members = whole ? zipMembers(file) : std::nullopt;
+    whole = members.has_value();
+    for (int i = 0; whole && i < m_sheetRowBytes.size(); ++i) {
+        const QByteArray part = "xl/worksheets/sheet" + QByteArray::number(i + 1) + ".xml";
+        const auto member = members->find(part);
+        whole = member != members->end() && member->size > m_sheetRowBytes[i];
+        if (whole) {
+            const auto end = memberEnd(file, *member);
+            whole = end && end->trimmed().endsWith("</worksheet>");
+        }
+    }
+    if (whole)
+        return;
+    // The copy's own error number is what errno last held, when it is one a
+    // write gives.
+    const bool writeError = savedErrno == EFBIG || savedErrno == ENOSPC
+#ifdef EDQUOT
+                            || savedErrno == EDQUOT
+#endif
+        ;
+    throw AppError(
+        QStringLiteral("Cannot write file \"%1\". %2")
+            .arg(m_look.fileName, writeError ? systemErrorText(savedErrno)
+                                             : QStringLiteral("A planilha ficou incompleta ao ser "
+                                                              "gravada (disco cheio?).")));
 }

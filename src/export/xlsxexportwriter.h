@@ -33,7 +33,7 @@ public:
     void header() override;
     void record(int number, const Query& query) override;
     void footer() override;
-    QStringList warnings() const override { return m_warnings; }
+    QStringList warnings() const override;
 
 private:
     void addSheet();
@@ -41,6 +41,8 @@ private:
     void writeCell(int column, const Field& field);
     void writeText(int column, QByteArray& utf8);
     void check(int error) const;
+    void checkSheetFile() const;
+    void checkParts(int savedErrno) const;
 
     QByteArray m_path;
     QByteArray m_tmpdir;
@@ -54,8 +56,10 @@ private:
     lxw_format* m_money = nullptr;
     int m_rowsPerSheet;
     int m_sheets = 0;
-    int m_row = 0; // records on the current sheet
+    int m_row = 0;                  // records on the current sheet
+    QList<quint64> m_sheetRowBytes; // what each finished sheet's rows took
     QList<bool> m_cut;
+    QList<int> m_replaced; // texts per column with characters replaced
     QStringList m_warnings;
     QByteArray m_hex; // a binary value's text, its memory kept
 };

@@ -2,6 +2,7 @@
 
 #include "engine/query.h"
 #include "export/exportformats.h"
+#include "export/recordwriter.h"
 #include "platform/appinfo.h"
 #include "platform/errors.h"
 #include "platform/gui/shellopen.h"
@@ -26,8 +27,11 @@ void ExportCommand::btExportClick() {
         return;
     // What is typed in an open cell belongs to the record; First then posts
     // a changed record or cancels an unchanged edit.
-    m_grid.commitOpenEditor();
+    if (!m_grid.commitOpenEditor())
+        throw Abort();
     m_query.First();
+    // Rows that stopped at an error are not the result; no dialog for them.
+    requireWholeResult(m_query);
     int answer = mrYes;
 
     const ExportFormat* format = ExportFormats::byId(FormatCombo::value(m_cmbTableType));

@@ -33,6 +33,9 @@ void setUp(QComboBox& combo) {
     for (const ExportFormat& f : ExportFormats::all())
         combo.addItem(f.display, f.id);
     combo.setMaxVisibleItems(8);
+    // Styles that drop a list under a closed combo as a menu show every
+    // item and ignore the count above; the list kind of popup keeps it.
+    combo.setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     combo.setCurrentIndex(combo.findData(ExportFormats::defaultId()));
     combo.installEventFilter(new ClearKeys(&combo));
 }

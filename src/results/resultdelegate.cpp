@@ -1,6 +1,7 @@
 #include "results/resultdelegate.h"
 
 #include <QKeyEvent>
+#include <QMetaProperty>
 
 ResultDelegate::ResultDelegate(BeginEdit beginEdit, QObject* parent)
     : QStyledItemDelegate(parent), m_beginEdit(std::move(beginEdit)) {}
@@ -19,11 +20,23 @@ void ResultDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) co
     QStyledItemDelegate::destroyEditor(editor, index);
 }
 
-void ResultDelegate::commitOpenEditor() {
-    if (QWidget* editor = m_editor) {
-        emit commitData(editor);
-        emit closeEditor(editor, NoHint);
-    }
+bool ResultDelegate::commitOpenEditor() {
+    QWidget* editor = m_editor;
+    if (!editor)
+        return true;
+    m_posted = true;
+    emit commitData(editor);
+    // A value the field cannot take stays in the open editor, typed as it was.
+    if (!m_posted)
+        return false;
+    emit closeEditor(editor, NoHint);
+    return true;
+}
+
+void ResultDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                  const QModelIndex& index) const {
+    const QByteArray property = editor->metaObject()->userProperty().name();
+    m_posted = model->setData(index, editor->property(property.constData()), Qt::EditRole);
 }
 
 void ResultDelegate::revertOpenEditor() {

@@ -19,7 +19,10 @@ public:
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
 
     bool isEditing() const { return !m_editor.isNull(); }
-    void commitOpenEditor();
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override;
+    // False when the model refused the typed value: the editor stays open.
+    bool commitOpenEditor();
     void revertOpenEditor();
 
 signals:
@@ -32,4 +35,5 @@ protected:
 private:
     BeginEdit m_beginEdit;
     mutable QPointer<QWidget> m_editor;
+    mutable bool m_posted = true; // what the model said of the last value
 };

@@ -132,7 +132,7 @@ void ResultGrid::moveBy(int records) {
     }
 }
 
-void ResultGrid::commitOpenEditor() { m_delegate->commitOpenEditor(); }
+bool ResultGrid::commitOpenEditor() { return m_delegate->commitOpenEditor(); }
 
 void ResultGrid::navigatorClick(DBNavigator::Button button) {
     // What is typed in the open cell belongs to the record before it moves or posts.

@@ -29,8 +29,9 @@ public:
     void navigatorClick(DBNavigator::Button button);
     // Enter: the next cell, then the first cell of the next row.
     void moveToNextCell();
-    // What is typed in an open cell goes into its record.
-    void commitOpenEditor();
+    // What is typed in an open cell goes into its record; false when the
+    // field refused it (the error was shown, the editor stays open).
+    bool commitOpenEditor();
     // The grid's exporter (delimited text, HTML, SYLK).
     TwwExportOptions& ExportOptions() const { return *m_exportOptions; }
 

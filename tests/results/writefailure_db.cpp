@@ -1,6 +1,7 @@
 // Exports that run into the file-size limit (`ulimit -f`): the write fails
-// with the system's reason, never "Unknown error", and no temporary file is
-// left beside the target.
+// with the system's reason, never "Unknown error", the earlier file stays and
+// no temporary file is left beside the target. XLSX is written through a
+// library whose own temporary files must be watched too.
 #include "resultsfixture.h"
 
 #include "support/pgtest.h"
@@ -20,6 +21,21 @@ const char* const bigSelect =
 
 QString tooLarge() { return QString::fromLocal8Bit(std::strerror(EFBIG)); }
 
+// Rows whose sheet is larger than 100 KiB while the whole workbook, packed,
+// is smaller: only the library's temporary file of the rows meets the limit.
+const char* const packedSelect = "select g, md5(g::text) from generate_series(1, 2000) g";
+
+void writeEarlier(const QString& path) {
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("earlier");
+}
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no file>");
+}
+
 // Every name in folder, hidden ones included.
 QStringList namesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -37,17 +53,21 @@ protected:
             return;
         connectDirect();
     }
-    QString exportUnderLimit(const char* format, const QString& path) {
+    // replacing: the answer to whether a table replaces the earlier file.
+    QString exportUnderLimit(const char* format, const QString& path, rlim_t limit = 2048,
+                             bool replacing = false) {
         QComboBox& combo = *ui().cmbTableType;
         combo.setCurrentIndex(combo.findData(QLatin1String(format)));
         EXPECT_GE(combo.currentIndex(), 0) << format;
         dlg().clear();
         dlg().choose(path);
+        if (replacing)
+            dlg().answer(mrYes);
         rlimit saved{};
         EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
         const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit tight = saved;
-        tight.rlim_cur = 2048;
+        tight.rlim_cur = limit;
         setrlimit(RLIMIT_FSIZE, &tight);
         runCommand([this] { main().btExportClick(); });
         setrlimit(RLIMIT_FSIZE, &saved);
@@ -70,6 +90,42 @@ TEST_F(GridExportUnderLimit, ScriptAndHtmlSayTheFileIsTooLarge) {
     }
 }
 
+TEST_F(GridExportUnderLimit, TablesAndXlsxSayWhyAndKeepTheEarlierFile) {
+    main().currentEditor()->setText(QLatin1String(bigSelect));
+    ASSERT_TRUE(runCommand([this] { main().btExecClick(); }));
+    // The table formats first ask whether to replace the earlier file.
+    for (const char* format : {"ttASCII", "ttDBase"}) {
+        SCOPED_TRACE(format);
+        const QString out =
+            QDir(folder.path())
+                .filePath(QLatin1String(format) == "ttASCII" ? "saida.txt" : "saida.dbf");
+        writeEarlier(out);
+        const QString errors = exportUnderLimit(format, out, 2048, true);
+        EXPECT_TRUE(errors.contains(tooLarge())) << errors.toStdString();
+        EXPECT_FALSE(errors.contains(QLatin1String("desconhecido"))) << errors.toStdString();
+        EXPECT_FALSE(errors.contains(QLatin1String("Unknown"))) << errors.toStdString();
+        EXPECT_EQ(contents(out), "earlier");
+        EXPECT_EQ(namesIn(folder.path()), QStringList{QFileInfo(out).fileName()});
+        QFile::remove(out);
+    }
+    // A write cut short part way, past the first blocks.
+    main().currentEditor()->setText(QLatin1String(packedSelect));
+    ASSERT_TRUE(runCommand([this] { main().btExecClick(); }));
+    const QString text = QDir(folder.path()).filePath(QStringLiteral("saida.txt"));
+    writeEarlier(text);
+    const QString errors = exportUnderLimit("ttASCII", text, 50 * 1024, true);
+    EXPECT_TRUE(errors.contains(tooLarge())) << errors.toStdString();
+    EXPECT_EQ(contents(text), "earlier");
+    QFile::remove(text);
+
+    const QString out = QDir(folder.path()).filePath(QStringLiteral("saida.xlsx"));
+    writeEarlier(out);
+    EXPECT_EQ(exportUnderLimit("ttXLSX", out, 100 * 1024),
+              QStringLiteral("Cannot write file \"%1\". %2.").arg(out, tooLarge()));
+    EXPECT_EQ(contents(out), "earlier");
+    EXPECT_EQ(namesIn(folder.path()), QStringList{"saida.xlsx"});
+}
+
 // vantelo-export as `ulimit -f 2` leaves it, with the signal's default action.
 class HeadlessExportUnderLimit : public ::testing::Test {
 protected:
@@ -87,10 +143,11 @@ protected:
                           .arg(pg.database)
                           .toUtf8());
     }
-    QString exportUnderLimit(const char* format, const QString& out) {
+    QString exportUnderLimit(const char* format, const QString& out, rlim_t limit = 2048,
+                             const char* select = bigSelect) {
         QProcess p;
-        p.setChildProcessModifier([] {
-            const rlimit tight{2048, 2048};
+        p.setChildProcessModifier([limit] {
+            const rlimit tight{limit, limit};
             setrlimit(RLIMIT_FSIZE, &tight);
             std::signal(SIGXFSZ, SIG_DFL);
         });
@@ -102,11 +159,11 @@ protected:
         p.setStandardInputFile(QProcess::nullDevice());
         p.start(QStringLiteral(VANTELO_EXPORT_PATH),
                 {QStringLiteral("--alias"), QStringLiteral("PGTESTE"), QStringLiteral("--user"),
-                 pg.user, QStringLiteral("--query"), QLatin1String(bigSelect),
+                 pg.user, QStringLiteral("--query"), QLatin1String(select),
                  QStringLiteral("--format"), QLatin1String(format), QStringLiteral("--out"), out});
         p.waitForFinished(120000);
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit); // not ended by SIGXFSZ
-        EXPECT_EQ(p.exitCode(), 1);
+        EXPECT_EQ(p.exitCode(), limit == RLIM_INFINITY ? 0 : 1);
         return QString::fromLocal8Bit(p.readAllStandardError());
     }
 
@@ -141,4 +198,56 @@ TEST_F(HeadlessExportUnderLimit, EveryFormatSaysTheFileIsTooLarge) {
         EXPECT_FALSE(errors.contains(QLatin1String("Unknown error"))) << errors.toStdString();
         EXPECT_EQ(namesIn(folder.path()), QStringList());
     }
+}
+
+// ASCII and the other formats that size their fields from the data keep the
+// rows in a temporary file first; its write stops part way under a limit.
+TEST_F(HeadlessExportUnderLimit, TablesSizedFromTheDataSayWhy) {
+    for (const auto& [format, name] :
+         {std::pair{"ascii", "saida.txt"}, {"dbase", "saida.dbf"}, {"paradox", "saida.db"}}) {
+        SCOPED_TRACE(format);
+        const QString out = QDir(folder.path()).filePath(QLatin1String(name));
+        writeEarlier(out);
+        const QString errors = exportUnderLimit(format, out, 100 * 1024,
+                                                "select g, md5(g::text) || md5((g + 1)::text) "
+                                                "from generate_series(1, 20000) g");
+        EXPECT_TRUE(errors.contains(tooLarge())) << errors.toStdString();
+        EXPECT_FALSE(errors.contains(QLatin1String("Unknown error"))) << errors.toStdString();
+        EXPECT_EQ(contents(out), "earlier");
+        EXPECT_EQ(namesIn(folder.path()), QStringList{QLatin1String(name)});
+        QFile::remove(out);
+    }
+}
+
+// The rows' temporary file meets the limit while the packed workbook would
+// not: the library does not notice, the writer must.
+TEST_F(HeadlessExportUnderLimit, XlsxWhoseRowsMeetTheLimitFailsAndKeepsTheEarlierFile) {
+    const QString out = QDir(folder.path()).filePath(QStringLiteral("saida.xlsx"));
+    writeEarlier(out);
+    EXPECT_EQ(
+        exportUnderLimit("xlsx", out, 100 * 1024, packedSelect),
+        QStringLiteral("vantelo-export: Cannot write file \"%1\". %2\n").arg(out, tooLarge()));
+    EXPECT_EQ(contents(out), "earlier");
+    EXPECT_EQ(namesIn(folder.path()), QStringList{"saida.xlsx"});
+
+    // A limit just under the sheet's part: the rows fit, the library's copy
+    // of them into the part does not.
+    QFile::remove(out);
+    EXPECT_EQ(exportUnderLimit("xlsx", out, RLIM_INFINITY, packedSelect), QString());
+    QProcess unzip;
+    unzip.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys, zipfile; print(zipfile.ZipFile(sys.argv[1])"
+                                ".getinfo('xl/worksheets/sheet1.xml').file_size)"),
+                 out});
+    ASSERT_TRUE(unzip.waitForFinished(60000));
+    const qint64 part = unzip.readAllStandardOutput().trimmed().toLongLong();
+    ASSERT_GT(part, 100 * 1024);
+    writeEarlier(out);
+    const QString errors = exportUnderLimit("xlsx", out, rlim_t(part - 50), packedSelect);
+    EXPECT_TRUE(
+        errors.startsWith(QStringLiteral("vantelo-export: Cannot write file \"%1\".").arg(out)))
+        << errors.toStdString();
+    EXPECT_EQ(contents(out), "earlier");
+    EXPECT_EQ(namesIn(folder.path()), QStringList{"saida.xlsx"});
 }

@@ -62,6 +62,17 @@ QString cellText(const QJsonValue& cell) {
     return a[0].toString() + QLatin1Char(':') + value;
 }
 
+// The texts of a sheet's second column as a reader of the format takes them:
+// openpyxl reads inline texts without decoding the format's "_xHHHH_"
+// escapes, so they are decoded here with openpyxl's own function.
+const char* openpyxlTexts = R"(
+import json, sys, openpyxl
+from openpyxl.utils.escape import unescape
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(json.dumps([[None if c.value is None else unescape(str(c.value)) for c in row]
+                  for row in ws.iter_rows()]))
+)";
+
 } // namespace
 
 class XlsxExport : public FormatExport {
@@ -325,6 +336,67 @@ TEST_F(XlsxExport, ASqliteResultThroughTheExporterWarnsOnStandardError) {
                            "n:2|null|n:12345678.25|b:False|null|s:\\x|s:curto",
                            "n:3|s:a,\"b\"|null|null|d:1999-12-31T00:00:00|null|null",
                            "n:4|s:\nlinha|n:-0.5|b:True|d:2000-02-29T00:00:00|s:\\x41|s:zz32767"}));
+}
+
+// Characters XML forbids and texts that look like the format's escapes: each
+// text reads back as it was, the titles too.
+TEST_F(XlsxExport, EveryTextReadsBackAsItWas) {
+    exec(QStringLiteral(
+        "select g as \"_x0041_ título\", case g "
+        "when 1 then U&'a\\FFFEb' when 2 then U&'\\FFFF' when 3 then '_x000D_' "
+        "when 4 then E'\\r\\n_x005F_ _X00ff_ _x12_' when 5 then E'\\x01\\x08\\x0b\\x0c\\x1f' "
+        "when 6 then E'fim\\x7f _x000d_' end as \"texto\" "
+        "from generate_series(1, 6) g order by g"));
+    const QString path = out(QStringLiteral("textos.xlsx"));
+    exportAs("ttXLSX", path);
+    EXPECT_TRUE(dlg().messages().isEmpty()) << dlg().messages().join('\n').toStdString();
+    const QJsonArray rows = python(openpyxlTexts, {path}).array();
+    ASSERT_EQ(rows.size(), 7);
+    EXPECT_EQ(rows[0].toArray()[0].toString(), QStringLiteral("_x0041_ título"));
+    const QString expected[] = {QStringLiteral("a") + QChar(0xFFFE) + QStringLiteral("b"),
+                                QString(QChar(0xFFFF)),
+                                QStringLiteral("_x000D_"),
+                                QStringLiteral("\r\n_x005F_ _X00ff_ _x12_"),
+                                QStringLiteral("\x01\x08\x0b\x0c\x1f"),
+                                QStringLiteral("fim\x7f _x000d_")};
+    for (int r = 0; r < 6; ++r)
+        EXPECT_EQ(rows[r + 1].toArray()[1].toString(), expected[r]) << r + 1;
+    // LibreOffice takes the file too, row after row.
+    QString error;
+    const QList<QStringList> calc =
+        libreOfficeCsv(path, QStringLiteral("Calc MS Excel 2007 XML"), &error);
+    ASSERT_EQ(calc.size(), 7) << error.toStdString();
+    EXPECT_EQ(calc[3][1], "_x000D_");
+    EXPECT_EQ(calc[6][0], "6");
+}
+
+// What no sheet holds (a NUL in a SQLite text) is replaced visibly and
+// counted in the message, on standard error with status 0.
+TEST_F(XlsxExport, ACharacterNoSheetHoldsIsReplacedAndCounted) {
+    const QString lite = out(QStringLiteral("nul.sqlite"));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(lite.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "create table t (id integer, nome text);"
+                           "insert into t values (1, 'a' || char(0) || 'b'), (2, 'ok'), "
+                           "(3, char(0));",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const QString path = out(QStringLiteral("nul.xlsx"));
+    const ExporterRun run =
+        exporter(QStringLiteral("NUL"), QStringLiteral("select id, nome from t order by id"),
+                 "xlsx", path, QStringLiteral("[NUL]\nDRIVER=SQLITE\nPATH=%1\n").arg(lite));
+    EXPECT_EQ(run.code, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.errors, QStringLiteral("vantelo-export: Coluna \"nome\": 2 textos tinham "
+                                         "caracteres que uma planilha não guarda (o caractere "
+                                         "nulo ou bytes que não são UTF-8), trocados por "
+                                         "\"\uFFFD\".\n"));
+    const QJsonArray rows = python(openpyxlTexts, {path}).array();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[1].toArray()[1].toString(), QStringLiteral("a\uFFFDb"));
+    EXPECT_EQ(rows[2].toArray()[1].toString(), QStringLiteral("ok"));
+    EXPECT_EQ(rows[3].toArray()[1].toString(), QStringLiteral("\uFFFD"));
 }
 
 #include "xlsxexport_db.moc"
