@@ -3,6 +3,7 @@
 #include "app/tfmain.h"
 #include "app/tfrmespera.h"
 #include "app/version.h"
+#include "app/windowplacement.h"
 #include "app/windowrefs.h"
 #include "connection/tfrmlogin.h"
 #include "export/designfonts.h"
@@ -65,14 +66,7 @@ int runVantelo(QApplication& app) {
     // Closing the main window ends the program, whatever other windows are open.
     app.setQuitOnLastWindowClosed(false);
     QObject::connect(FMain, &TFMain::closed, &app, &QApplication::quit);
-    centre(FMain);
-    FMain->show();
-    // The design size is the outer size, frame included, where the frame is known.
-    const QSize frame = FMain->frameGeometry().size() - FMain->size();
-    if (frame.width() > 0 || frame.height() > 0) {
-        FMain->resize(FMain->size() - frame);
-        centre(FMain);
-    }
+    WindowPlacement::show(*FMain);
     const int code = app.exec();
     delete frmlogin;
     frmlogin = nullptr;

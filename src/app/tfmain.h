@@ -145,6 +145,9 @@ public:
     StatusPanelBar& statusPanels() const { return *StatusBar1; }
     EditorHost& editorHost() const;
     SqlEditor* currentEditor() const;
+    // The height of the editors' panel above the splitter, as the user left it.
+    int editorPanelHeight() const;
+    void setEditorPanelHeight(int pixels);
 
 signals:
     // The window has closed for good (the close was allowed).

@@ -27,6 +27,12 @@ namespace {
 constexpr int kPanel3Height = 199;
 }
 
+int TFMain::editorPanelHeight() const { return Panel3->height(); }
+
+void TFMain::setEditorPanelHeight(int pixels) {
+    Panel3->setFixedHeight(std::max(pixels, zmSplitter1->minSize()));
+}
+
 void TFMain::buildLayout() {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

@@ -1,24 +1,20 @@
 #include "connection/loginsettings.h"
 
-#include "platform/appinfo.h"
-#include "platform/profileini.h"
-
-#include <QDir>
+#include "platform/settingsfile.h"
 
 namespace {
 const QString kSection = QStringLiteral("Qelvo");
-}
+const QString kFile = QStringLiteral("Qelvo.ini");
+} // namespace
 
 LoginSettings::LoginSettings() = default;
 
-QString LoginSettings::fileName() const {
-    return QDir(AppInfo::executableFolder()).filePath(QStringLiteral("Qelvo.ini"));
-}
+QString LoginSettings::fileName() const { return SettingsFile(kFile).writePath(); }
 
 QString LoginSettings::read(const QString& key) const {
-    return ProfileIni(fileName()).readString(kSection, key);
+    return SettingsFile(kFile).read(kSection, key);
 }
 
 void LoginSettings::write(const QString& key, const QString& value) const {
-    ProfileIni(fileName()).writeString(kSection, key, value);
+    SettingsFile(kFile).write(kSection, key, value);
 }

@@ -1,6 +1,7 @@
 #include "history/historywindow.h"
 
 #include "history/historystore.h"
+#include "platform/gui/windowmemory.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -13,6 +14,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+const QString kSize = QStringLiteral("Historico/tamanho");
+const QString kColumns = QStringLiteral("Historico/colunas");
 
 QString firstLine(const QString& text) {
     const QStringList lines = text.split(QLatin1Char('\n'));
@@ -78,8 +82,23 @@ HistoryWindow::HistoryWindow(HistoryStore& store, QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     edtFiltro->installEventFilter(this);
     lvHistorico->installEventFilter(this);
+    recall();
     reload();
     edtFiltro->setFocus();
+}
+
+// The size and the columns as the user last left them.
+void HistoryWindow::recall() {
+    const QSize size = WindowMemory::value(kSize).toSize();
+    if (size.isValid())
+        resize(size);
+    lvHistorico->header()->restoreState(WindowMemory::value(kColumns).toByteArray());
+}
+
+void HistoryWindow::done(int result) {
+    WindowMemory::setValue(kSize, size());
+    WindowMemory::setValue(kColumns, lvHistorico->header()->saveState());
+    QDialog::done(result);
 }
 
 void HistoryWindow::reload() {

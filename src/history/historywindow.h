@@ -21,10 +21,14 @@ public:
 
     void reload();
 
+    // Remembers the size and the columns however the window closes.
+    void done(int result) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void recall();
     void take();
     void removeCurrent();
 

@@ -1,9 +1,8 @@
 #include "history/sqlhistory.h"
 
 #include "history/historywindow.h"
-#include "platform/appinfo.h"
 #include "platform/gui/dialogs.h"
-#include "platform/profileini.h"
+#include "platform/settingsfile.h"
 #include "platform/trimming.h"
 #include "widgets/editorhost.h"
 #include "widgets/sqleditor.h"
@@ -14,9 +13,7 @@
 
 namespace {
 
-ProfileIni settings() {
-    return ProfileIni(QDir(AppInfo::executableFolder()).filePath(QStringLiteral("Historico.ini")));
-}
+SettingsFile settings() { return SettingsFile(QStringLiteral("Historico.ini")); }
 
 SqlEditor* editorOf(QWidget* tab) {
     return tab ? tab->findChild<SqlEditor*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
@@ -25,14 +22,13 @@ SqlEditor* editorOf(QWidget* tab) {
 } // namespace
 
 bool SqlHistory::enabled() {
-    const QString value =
-        settings().readString(QStringLiteral("Historico"), QStringLiteral("ATIVO"));
+    const QString value = settings().read(QStringLiteral("Historico"), QStringLiteral("ATIVO"));
     return !value.trimmed().startsWith(QLatin1Char('N'), Qt::CaseInsensitive);
 }
 
 QString SqlHistory::configuredPath() {
     const QString path =
-        settings().readString(QStringLiteral("Historico"), QStringLiteral("ARQUIVO")).trimmed();
+        settings().read(QStringLiteral("Historico"), QStringLiteral("ARQUIVO")).trimmed();
     return path.isEmpty() ? HistoryStore::defaultPath() : path;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/appinfo.h"
 
 #include <QCoreApplication>
+#include <QStandardPaths>
 
 namespace {
 QString& titleRef() {
@@ -8,6 +9,10 @@ QString& titleRef() {
     return title;
 }
 QString& folderRef() {
+    static QString folder;
+    return folder;
+}
+QString& configRef() {
     static QString folder;
     return folder;
 }
@@ -24,3 +29,12 @@ QString AppInfo::executableFolder() {
 }
 
 void AppInfo::setExecutableFolder(const QString& folder) { folderRef() = folder; }
+
+QString AppInfo::userConfigFolder() {
+    if (!configRef().isEmpty())
+        return configRef();
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/vantelo");
+}
+
+void AppInfo::setUserConfigFolder(const QString& folder) { configRef() = folder; }

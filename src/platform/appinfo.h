@@ -9,9 +9,15 @@ namespace AppInfo {
 QString title();
 void setTitle(const QString& title);
 
-// The folder of the running executable, where settings files live and where
-// file dialogs start. Tests point it at a temporary folder.
+// The folder of the running executable, where the shipped settings files are
+// and where file dialogs start. Tests point it at a temporary folder.
 QString executableFolder();
 void setExecutableFolder(const QString& folder);
+
+// The user's configuration folder of the program (~/.config/vantelo here),
+// for the user's settings files and the remembered windows. Tests point it
+// at a temporary folder; the empty text goes back to the user's.
+QString userConfigFolder();
+void setUserConfigFolder(const QString& folder);
 
 } // namespace AppInfo

@@ -77,13 +77,17 @@ int findKey(const QStringList& lines, const SectionSpan& span, const QString& ke
 } // namespace
 
 QString ProfileIni::readString(const QString& section, const QString& key) const {
+    return find(section, key).value_or(QString());
+}
+
+std::optional<QString> ProfileIni::find(const QString& section, const QString& key) const {
     const QStringList lines = readLines(m_fileName);
     const SectionSpan span = findSection(lines, section);
     if (span.header < 0)
-        return QString();
+        return std::nullopt;
     const int at = findKey(lines, span, key);
     if (at < 0)
-        return QString();
+        return std::nullopt;
     QString value = lines[at].mid(lines[at].indexOf(QLatin1Char('=')) + 1).trimmed();
     // Enclosing quotes are not part of the value.
     if (value.size() >= 2 &&

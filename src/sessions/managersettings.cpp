@@ -1,28 +1,24 @@
 #include "sessions/managersettings.h"
 
-#include "platform/appinfo.h"
-#include "platform/profileini.h"
-
-#include <QDir>
+#include "platform/settingsfile.h"
 
 namespace {
 const QString kSection = QStringLiteral("Gerenciador");
+const QString kFile = QStringLiteral("Gerenciador.ini");
 
 QString fromEnvironment(const char* variable, const QString& fallback) {
     return qEnvironmentVariableIsSet(variable) ? qEnvironmentVariable(variable) : fallback;
 }
 } // namespace
 
-QString ManagerSettings::fileName() const {
-    return QDir(AppInfo::executableFolder()).filePath(QStringLiteral("Gerenciador.ini"));
-}
+QString ManagerSettings::fileName() const { return SettingsFile(kFile).writePath(); }
 
 QString ManagerSettings::read(const QString& key) const {
-    return ProfileIni(fileName()).readString(kSection, key);
+    return SettingsFile(kFile).read(kSection, key);
 }
 
 void ManagerSettings::write(const QString& key, const QString& value) const {
-    ProfileIni(fileName()).writeString(kSection, key, value);
+    SettingsFile(kFile).write(kSection, key, value);
 }
 
 QString ManagerSettings::declaredPassword() {

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -209,6 +210,37 @@ TEST_F(HistoryGui, WindowFiltersAsOneTypesAndPlacesTheChoiceByTheKeyboard) {
     ASSERT_EQ(ui().Pages->count(), 2);
     EXPECT_EQ(editor()->text(), QStringLiteral("select * from zm_pro\r\nwhere 1 = 1"));
     EXPECT_EQ(store().count(), 2);
+    EXPECT_EQ(dlg().pending(), 0);
+}
+
+TEST_F(HistoryGui, TheWindowsSizeAndColumnsComeBackAsTheUserLeftThem) {
+    startWith({});
+    store().add(executed(QStringLiteral("select 1")));
+    QSize designed;
+    int designedColumn = 0;
+    dlg().run([&](QDialog& dialog) {
+        auto& w = static_cast<HistoryWindow&>(dialog);
+        designed = w.size();
+        designedColumn = w.lvHistorico->header()->sectionSize(1);
+        w.resize(designed + QSize(90, 70));
+        w.lvHistorico->header()->resizeSection(1, designedColumn + 55);
+        QTest::keyClick(w.edtFiltro, Qt::Key_Escape); // closed without taking an entry
+        return dialog.result();
+    });
+    QTest::keyClick(&main(), Qt::Key_H, Qt::ControlModifier);
+    QSize again;
+    int column = 0;
+    dlg().run([&](QDialog& dialog) {
+        auto& w = static_cast<HistoryWindow&>(dialog);
+        again = w.size();
+        column = w.lvHistorico->header()->sectionSize(1);
+        w.reject();
+        return dialog.result();
+    });
+    QTest::keyClick(&main(), Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(designed, QSize(640, 400));
+    EXPECT_EQ(again, designed + QSize(90, 70));
+    EXPECT_EQ(column, designedColumn + 55);
     EXPECT_EQ(dlg().pending(), 0);
 }
 

@@ -1,5 +1,6 @@
 #include "support/mainwindowfixture.h"
 
+#include "app/windowplacement.h"
 #include "app/windowrefs.h"
 #include "connection/tfrmlogin.h"
 #include "engine/session.h"
@@ -14,6 +15,7 @@
 
 void MainWindowFixture::SetUp() {
     AppInfo::setExecutableFolder(m_exeDir.path());
+    AppInfo::setUserConfigFolder(QDir(m_exeDir.path()).filePath(QStringLiteral("config")));
     // No alias file unless the test writes one: the built-in DEMO alias.
     qputenv("VANTELO_ALIASES",
             QDir(m_exeDir.path()).filePath(QStringLiteral("no-aliases.ini")).toLocal8Bit());
@@ -31,7 +33,7 @@ void MainWindowFixture::startWith(const QStringList& arguments) {
     m_login->attach(&m_main->statusPanels(), m_main->button(ToolButton::btcatap));
     m_manager = std::make_unique<TDMGerenciador>();
     DMGerenciador = m_manager.get();
-    m_main->show();
+    WindowPlacement::show(*m_main);
     m_main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_main.get()));
     QApplication::setActiveWindow(m_main.get());
@@ -51,7 +53,24 @@ void MainWindowFixture::useAliases(const QString& iniText) {
     Session::resetDefault();
 }
 
+void MainWindowFixture::restart(const QStringList& arguments) {
+    if (m_main)
+        m_main->close();
+    destroyWindows();
+    m_started = false;
+    startWith(arguments);
+}
+
 void MainWindowFixture::TearDown() {
+    destroyWindows();
+    m_dialogs.reset();
+    AppInfo::setExecutableFolder(QString());
+    AppInfo::setUserConfigFolder(QString());
+    qunsetenv("VANTELO_ALIASES");
+    Session::resetDefault();
+}
+
+void MainWindowFixture::destroyWindows() {
     if (m_main) {
         m_main->hide();
         m_main.reset();
@@ -62,10 +81,6 @@ void MainWindowFixture::TearDown() {
     DMGerenciador = nullptr;
     m_manager.reset();
     FMain = nullptr;
-    m_dialogs.reset();
-    AppInfo::setExecutableFolder(QString());
-    qunsetenv("VANTELO_ALIASES");
-    Session::resetDefault();
 }
 
 void MainWindowFixture::pump(int ms) {

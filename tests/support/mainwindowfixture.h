@@ -13,7 +13,8 @@
 
 // A shown main window as start-up makes it (with the login dialog, the
 // session manager's data module and the window references set), the scripted Dialogs installed, and
-// the executable's folder pointed at a private temporary folder.
+// the executable's folder and the user's configuration folder pointed at a
+// private temporary folder.
 class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -22,6 +23,9 @@ protected:
     // Builds and shows the window; SetUp calls it with no arguments unless a
     // test calls it first through startWith().
     void startWith(const QStringList& arguments);
+    // Closes the window as the user does and starts the program's windows
+    // again, as the next run of the program would.
+    void restart(const QStringList& arguments = {});
 
     TFMain& main() { return *m_main; }
     // The window's components and subsystems, for checks and for driving them.
@@ -39,6 +43,8 @@ protected:
     static void pump(int ms = 0);
 
 private:
+    void destroyWindows();
+
     QTemporaryDir m_exeDir;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<TFMain> m_main;
