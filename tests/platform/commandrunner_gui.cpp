@@ -4,11 +4,13 @@
 #include "platform/gui/qtdialogs.h"
 #include "support/qtprinters.h"
 #include "support/scripteddialogs.h"
+#include "support/statewait.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMessageBox>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -59,19 +61,27 @@ TEST(ErrorDisplay, AServersCaretLineKeepsItsColumnInFixedPitch) {
     QtDialogs dialogs;
     QString fontFamily;
     bool fixed = false, wraps = true;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-        ASSERT_NE(label, nullptr);
-        fixed = QFontInfo(label->font()).fixedPitch();
-        wraps = label->wordWrap();
-        box->accept();
-    });
+    const auto box = [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); };
+    ActWhen user([&] { return box() && box()->isVisible(); },
+                 [&] {
+                     auto* label = box()->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                     ASSERT_NE(label, nullptr);
+                     // A font Qt takes for fixed pitch, and the caret under
+                     // the column its line's text puts it at, as laid out.
+                     const QFontMetricsF m(label->font());
+                     fixed = QFontInfo(label->font()).fixedPitch() &&
+                             qFuzzyCompare(m.horizontalAdvance(QStringLiteral("LINE 3:   ")),
+                                           m.horizontalAdvance(QStringLiteral("          "))) &&
+                             qFuzzyCompare(m.horizontalAdvance(QLatin1Char('i')),
+                                           m.horizontalAdvance(QLatin1Char('W')));
+                     fontFamily = QFontInfo(label->font()).family();
+                     wraps = label->wordWrap();
+                     box()->accept();
+                 });
     dialogs.showError(QStringLiteral("ERROR:  syntax error at or near \"frmo\"\n"
                                      "LINE 3:   frmo t\n"
                                      "          ^"));
-    EXPECT_TRUE(fixed);
+    EXPECT_TRUE(fixed) << fontFamily.toStdString();
     EXPECT_FALSE(wraps);
 
     QMessageBox oneLine(QMessageBox::Critical, QString(), QStringLiteral("Tabela inexistente."));

@@ -1,6 +1,7 @@
 #include "platform/gui/qtdialogs.h"
 
 #include "platform/appinfo.h"
+#include "platform/gui/fixedpitchfont.h"
 #include "platform/gui/inputbox.h"
 #include "platform/rawfilenames.h"
 
@@ -9,7 +10,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -166,7 +166,7 @@ void QtDialogs::showFixedPitch(QMessageBox& box) {
         return;
     box.setTextFormat(Qt::PlainText);
     if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-        label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        label->setFont(fixedPitchFont());
         label->setWordWrap(false);
     }
 }
