@@ -23,9 +23,10 @@ int main(int argc, char** argv) {
     const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
     // Text in an order of its own (md5), numerics past a double's precision.
     const QString sql =
-        QStringLiteral("select g as id, md5(g::text) || ' cliente' as name, "
-                       "((g * 7919) %% 1000003 + 12345678901234567.25)::numeric(30,2) as amount "
-                       "from generate_series(1, %1) g")
+        QStringLiteral(
+            "select g as id, md5(g::text) || ' cliente' as name, "
+            "((g::bigint * 7919) %% 1000003 + 12345678901234567.25)::numeric(30,2) as amount "
+            "from generate_series(1, %1) g")
             .arg(rows)
             .replace(QStringLiteral("%%"), QStringLiteral("%"));
 

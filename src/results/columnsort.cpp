@@ -151,9 +151,10 @@ std::vector<int> ColumnSort::sorted(const Query& query, std::vector<int> rows, i
         switch (kind) {
         case Kind::Number: return compareDoubles(numbers[a], numbers[b]);
         case Kind::Exact: {
+            // Rounding keeps order: doubles that differ tell it; equal ones
+            // may hide digits, which the text tells exactly.
             const double x = numbers[a], y = numbers[b];
-            if (!std::isfinite(x) || !std::isfinite(y) ||
-                std::abs(x - y) > 1e-9 * std::max({std::abs(x), std::abs(y), 1.0}))
+            if (x != y || std::isnan(x) || std::isinf(x))
                 return compareDoubles(x, y);
             return compareDecimal(texts[a], texts[b]);
         }
