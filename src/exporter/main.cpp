@@ -48,7 +48,10 @@ QString usage() {
                "\n"
                "FORMATO: %1 ou %2.\n"
                "A senha vem da variável de ambiente VANTELO_PASSWORD; sem ela, é pedida no\n"
-               "terminal. Os registros são lidos numa transação desfeita ao fim.\n")
+               "terminal. Os registros são lidos numa transação desfeita ao fim.\n"
+               "\n"
+               "  --help      mostra esta ajuda e sai\n"
+               "  --version   mostra a versão e sai\n")
         .arg(names.join(QLatin1String(", ")), last);
 }
 
@@ -186,6 +189,10 @@ int run(const QStringList& args) {
     try {
         if (args.size() == 2 && (args[1] == u"--help" || args[1] == u"-h")) {
             std::fputs(usage().toLocal8Bit().constData(), stdout);
+            return 0;
+        }
+        if (args.size() == 2 && args[1] == u"--version") {
+            std::fputs("vantelo-export " VANTELO_VERSION "\n", stdout);
             return 0;
         }
         o = parse(args);

@@ -88,6 +88,33 @@ TEST_F(StartUp, AnUnquotedPathWithBlanksIsJoinedFromItsArguments) {
     EXPECT_EQ(main().currentEditor()->text(), QStringLiteral("select 1"));
 }
 
+// "Abrir com Vantelo" in a file manager runs the desktop entry's command
+// with the file in place of its field code: the file opens as on the command
+// line, a path with blanks included.
+TEST_F(StartUp, TheDesktopEntryOpensASqlFileAsTheCommandLineDoes) {
+    QFile entry(QStringLiteral(VANTELO_DESKTOP_ENTRY));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    QStringList exec;
+    QString mimeTypes;
+    for (const QByteArray& line : entry.readAll().split('\n')) {
+        if (line.startsWith("Exec="))
+            exec = QString::fromUtf8(line.mid(5)).split(QLatin1Char(' '));
+        if (line.startsWith("MimeType="))
+            mimeTypes = QString::fromUtf8(line.mid(9));
+    }
+    EXPECT_TRUE(mimeTypes.split(QLatin1Char(';')).contains(QStringLiteral("application/sql")));
+    ASSERT_EQ(exec.value(0), QStringLiteral("vantelo"));
+    const QString path = writeFile(QStringLiteral("consulta de vendas.sql"), "select 1\r\n");
+    QStringList arguments;
+    for (const QString& part : exec.mid(1))
+        arguments << (part == QLatin1String("%f") ? path : part);
+    ASSERT_EQ(arguments, QStringList({path})) << "one file, as one argument";
+    startWith(arguments);
+    EXPECT_EQ(firstCaption(), path + QLatin1Char(' '));
+    EXPECT_EQ(main().currentEditor()->text(), QStringLiteral("select 1\r\n"));
+    EXPECT_EQ(ui().Pages->count(), 1);
+}
+
 TEST_F(StartUp, AMissingFileIsIgnoredSilently) {
     startWith({QDir(exeDir()).filePath(QStringLiteral("nao-existe.sql"))});
     EXPECT_EQ(firstCaption(), QStringLiteral("SQL_1"));
@@ -196,6 +223,31 @@ TEST(QtTranslations, StandardButtonsAndFileDialogsInPortuguese) {
     EXPECT_EQ(buttons->button(QDialogButtonBox::Open)->text(), QStringLiteral("&Abrir"));
     QCoreApplication::removeTranslator(translator);
     delete translator;
+}
+
+// --help and --version answer on a machine without a display, and start no window.
+TEST(ProgramProcess, HelpAndVersionAnswerWithoutADisplay) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    const struct {
+        const char* option;
+        const char* expected;
+    } cases[] = {{"--help", "Uso: vantelo [ARQUIVO.sql]\n"},
+                 {"-h", "  --version   mostra a versão e sai\n"},
+                 {"--version", "Zelmar Vantelo 4.1c r03 ("}};
+    for (const auto& c : cases) {
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(VANTELO_APP_PATH), {QLatin1String(c.option)});
+        ASSERT_TRUE(program.waitForFinished(30000)) << c.option;
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << c.option;
+        EXPECT_EQ(program.exitCode(), 0) << c.option;
+        EXPECT_TRUE(QString::fromUtf8(program.readAllStandardOutput())
+                        .contains(QString::fromUtf8(c.expected)))
+            << c.option;
+        EXPECT_TRUE(program.readAllStandardError().isEmpty()) << c.option;
+    }
 }
 
 // The program itself, run as a user runs it, under a file-size limit: the
