@@ -414,10 +414,10 @@ TEST(TypedUserName, TheFieldRemembersTheCaseAsTyped) {
     QTest::keyClicks(&field, QStringLiteral("o"));
     EXPECT_EQ(field.text(), QStringLiteral("M\u00c3ARIO"));
     EXPECT_EQ(typed->text(), QStringLiteral("M\u00e3ario"));
-    // Text the program puts there is taken as it is.
+    // Text the program puts there (a setting) counts as the field shows it.
     field.setText(QStringLiteral("ana"));
     EXPECT_EQ(field.text(), QStringLiteral("ANA"));
-    EXPECT_EQ(typed->text(), QStringLiteral("ana"));
+    EXPECT_EQ(typed->text(), QStringLiteral("ANA"));
     field.clear();
     EXPECT_EQ(typed->text(), QString());
 }

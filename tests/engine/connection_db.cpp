@@ -73,7 +73,10 @@ TEST(DemoFile, AFolderThatMayNotBeWrittenGivesTheSystemsReason) {
             ADD_FAILURE() << "the file cannot be made";
         } catch (const EngineError& e) {
             EXPECT_TRUE(e.message().startsWith(c.message)) << e.what();
-            EXPECT_GT(e.message().size(), c.message.size() + 3) << "with the reason: " << e.what();
+            if (c.message.endsWith(QLatin1String(": "))) // SQLite's reason follows
+                EXPECT_GT(e.message().size(), c.message.size() + 3) << e.what();
+            else
+                EXPECT_EQ(e.message(), c.message);
         }
         EXPECT_FALSE(QFileInfo::exists(c.file));
     }
@@ -381,9 +384,8 @@ TEST_F(EngineDb, EachConnectionSaysOnOpeningWhatItsServerDoes) {
         q.setDatabase(db.get());
         q.setSQL(QStringLiteral("select %1 from %2").arg(column, table));
         q.Open();
-        // Qt's SQLite driver drops the quotes from the names it reports.
-        EXPECT_EQ(q.Fields(0)->FieldName(),
-                  c.kind == DriverKind::SQLite ? "Nome do item" : "Nome \"do\" item");
+        // The name as the server gives it, quotes and all, on every driver.
+        EXPECT_EQ(q.Fields(0)->FieldName(), "Nome \"do\" item");
         EXPECT_EQ(q.Fields(0)->AsString(), "ç\n");
         q.Close();
         conn.execute(QStringLiteral("drop table ") + table);

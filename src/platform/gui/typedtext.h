@@ -14,7 +14,7 @@ public:
     explicit TypedText(QLineEdit& field);
 
     // The field's text with each letter in the case it was typed; the
-    // field's own text where the program set it.
+    // field's own text (as it shows it) where the program set it.
     QString text() const;
 
 private:
