@@ -84,6 +84,7 @@ TFMain::TFMain(const QStringList& arguments, QWidget* parent)
     m_transactions = std::make_unique<Transactions>(*DBGeral, *m_query,
                                                     *button(ToolButton::btTransaction), *Timer1);
     m_resultGrid = new ResultGrid(*m_query, *gd_dados, *DBNavigator1, this);
+    m_transactions->setCellEditCommit([this] { commitCellEdit(); });
     m_structure = std::make_unique<StructureView>(*grdStru);
     m_execute =
         std::make_unique<ExecuteCommand>(*DBGeral, *m_query, *m_tabs, *m_structure, host, kind);
@@ -391,7 +392,8 @@ void TFMain::buildStatementCommand() {
     addAction(key);
     QAction* item = PopupMenu3->addAction(QStringLiteral("E&xecutar Comando"));
     item->setObjectName(QStringLiteral("ExecutarComando1"));
-    item->setShortcut(keys.first());
+    // Shown as Ctrl+Enter, the name every peer gives the key.
+    item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter));
     item->setShortcutContext(Qt::WidgetShortcut); // shown only; the action owns the key
     connect(item, &QAction::triggered, this,
             [this] { runCommand([this] { ExecutaComandoClick(); }); });

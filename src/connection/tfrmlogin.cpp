@@ -5,6 +5,7 @@
 #include "connection/radiogroup.h"
 #include "engine/session.h"
 #include "platform/gui/commandrunner.h"
+#include "platform/gui/typedtext.h"
 #include "platform/textcase.h"
 #include "widgets/loginblock.h"
 #include "widgets/passwordedit.h"
@@ -67,6 +68,7 @@ void Tfrmlogin::buildControls() {
         [this] { runCommand([this] { btnOKClick(); }); });
     GroupBox1 = m_block->group;
     edtusuario = m_block->user;
+    m_typedUser = new TypedText(*edtusuario);
     edtsenha = m_block->password;
     btnOK = m_block->ok;
     btnCancel = m_block->cancel;
@@ -121,9 +123,12 @@ QString Tfrmlogin::serverText() const {
 }
 
 LoginParams Tfrmlogin::loginParams() const {
-    if (databaseKind() == kindOutros)
-        return LoginParams::forAlias(serverText(), edtusuario->text(), edtsenha->text());
-    return LoginParams::forServer(AliasAtual, serverText(), edtusuario->text(), edtsenha->text());
+    LoginParams p = databaseKind() == kindOutros
+                        ? LoginParams::forAlias(serverText(), edtusuario->text(), edtsenha->text())
+                        : LoginParams::forServer(AliasAtual, serverText(), edtusuario->text(),
+                                                 edtsenha->text());
+    p.typedUser = m_typedUser->text();
+    return p;
 }
 
 // --- Alias discovery ---------------------------------------------------------
@@ -230,10 +235,11 @@ void Tfrmlogin::btnOKClick() {
         AliasAtual = AliasOracle;
         kind = QStringLiteral("ORACLE");
     } else if (item == kOutros) {
-        // An alias that does not exist is the connection's failure, told once.
-        AliasOutros = m_session->hasAlias(DBServidorOutros->text())
-                          ? m_session->GetAliasDriverName(DBServidorOutros->text())
-                          : QString();
+        // An alias that does not exist is the connection's failure, told once;
+        // the driver's name and the status bar keep what they had.
+        if (!m_session->hasAlias(DBServidorOutros->text()))
+            return;
+        AliasOutros = m_session->GetAliasDriverName(DBServidorOutros->text());
         AliasAtual = AliasOutros;
         kind = QStringLiteral("OUTROS");
     } else {

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class TypedText;
+
 class AliasCombo;
 class LoginBlock;
 class QGroupBox;
@@ -81,6 +83,7 @@ private:
 
     Session* m_session;
     std::unique_ptr<LoginBlock> m_block;
+    TypedText* m_typedUser = nullptr; // the user name in the case it was typed
     StatusPanels* m_panels = nullptr;
     QWidget* m_btcatap = nullptr;
 };

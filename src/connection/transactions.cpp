@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QTimer>
+#include <utility>
 
 Transactions::Transactions(Database& database, Query& query, QAbstractButton& btTransaction,
                            QTimer& Timer1)
@@ -37,11 +38,36 @@ void Transactions::closeResult() {
     m_query.setRequestLive(false);
 }
 
+void Transactions::setCellEditCommit(std::function<void()> commitCellEdit) {
+    m_commitCellEdit = std::move(commitCellEdit);
+}
+
+void Transactions::postPendingEdit() {
+    if (m_commitCellEdit)
+        m_commitCellEdit();
+    m_query.checkBrowseMode();
+}
+
+void Transactions::commitOrKeepDown() {
+    try {
+        postPendingEdit();
+        m_db.Commit();
+    } catch (...) {
+        // The button tells the truth: a transaction still open keeps it down.
+        if (m_db.InTransaction()) {
+            m_button.setChecked(true);
+            showGlyph(m_button, 2);
+        }
+        m_timer1.start();
+        throw; // the error display shows why, and the command ends here
+    }
+}
+
 void Transactions::btTransactionClick() {
     const bool wanted = m_button.isChecked();
     showGlyph(m_button, wanted ? 2 : 1);
     if (!wanted && m_db.InTransaction()) {
-        m_db.Commit(); // a failure reaches the error display and ends here
+        commitOrKeepDown();
         closeResult();
     }
     if (wanted && !m_db.InTransaction()) {
@@ -78,6 +104,7 @@ void Transactions::FormCloseQuery(bool& canClose) {
         dialogs().messageDlg(QStringLiteral("Há transação ativa, deseja efetuar o Commit ?"),
                              MsgType::Confirmation, mbYes | mbNo | mbCancel);
     if (answer == mrYes) {
+        postPendingEdit(); // a failed post keeps the window open with the edit
         try {
             m_db.Commit();
             closeResult();

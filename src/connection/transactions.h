@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class Database;
 class QAbstractButton;
 class QTimer;
@@ -23,8 +25,17 @@ public:
     // The press of the execute command: button down, then the handler.
     void press();
 
+    // Puts what is typed in the result grid's open cell into the record, so
+    // that a commit posts it first.
+    void setCellEditCommit(std::function<void()> commitCellEdit);
+
 private:
     void closeResult();
+    // The live record's pending edit, posted before its transaction ends; a
+    // failed post raises and keeps the edit.
+    void postPendingEdit();
+    // A commit that did not end the transaction leaves the button down.
+    void commitOrKeepDown();
     // The server connection went away: no transaction any more, say so.
     void connectionLost(bool transactionLost);
 
@@ -32,4 +43,5 @@ private:
     Query& m_query;
     QAbstractButton& m_button;
     QTimer& m_timer1;
+    std::function<void()> m_commitCellEdit;
 };

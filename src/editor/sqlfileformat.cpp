@@ -35,6 +35,88 @@ QString withCrLf(const QString& text) {
     return out;
 }
 
+// The lines of text and the end of each: 'n' LF, 'r' CR, 'w' CR LF, '-' none
+// (a last line without an end; an empty text after the last end is no line).
+struct Lines {
+    QStringList texts;
+    QByteArray ends;
+};
+
+Lines splitLines(const QString& text) {
+    Lines out;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        out.texts << text.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
+            out.ends += 'w';
+            ++i;
+        } else {
+            out.ends += c == QLatin1Char('\r') ? 'r' : 'n';
+        }
+        start = i + 1;
+    }
+    if (start < text.size()) {
+        out.texts << text.mid(start);
+        out.ends += '-';
+    }
+    return out;
+}
+
+QLatin1String endText(char kind) {
+    switch (kind) {
+    case 'n': return QLatin1String("\n");
+    case 'r': return QLatin1String("\r");
+    default: return QLatin1String("\r\n");
+    }
+}
+
+// The end most lines of the file had.
+char commonEnd(const QByteArray& ends) {
+    const qsizetype lf = ends.count('n'), cr = ends.count('r'), crlf = ends.count('w');
+    return lf > crlf && lf >= cr ? 'n' : cr > crlf && cr > lf ? 'r' : 'w';
+}
+
+// The text with the line ends the file had: a line found again at the start
+// or at the end of the file keeps its own end, an edited line takes the end
+// of the line it replaced, a line added the file's usual one. The last line
+// ends as the file's did.
+QString withFoundEnds(const QString& text, const TextFileForm& form) {
+    const Lines now = splitLines(text);
+    const qsizetype n = now.texts.size(), m = form.lineEnds.size();
+    QList<size_t> hashes;
+    hashes.reserve(n);
+    for (const QString& line : now.texts)
+        hashes << qHash(line);
+    qsizetype head = 0;
+    while (head < std::min(n, m) && hashes[head] == form.lineHashes[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < std::min(n, m) - head && hashes[n - 1 - tail] == form.lineHashes[m - 1 - tail])
+        ++tail;
+    const char usual = commonEnd(form.lineEnds);
+    const bool endsWithLine = m > 0 && form.lineEnds.back() != '-';
+    QString out;
+    out.reserve(text.size() + n);
+    for (qsizetype i = 0; i < n; ++i) {
+        char end = usual;
+        if (i < head)
+            end = form.lineEnds[i];
+        else if (i >= n - tail)
+            end = form.lineEnds[m - (n - i)];
+        else if (head + (i - head) < m - tail)
+            end = form.lineEnds[head + (i - head)];
+        if (end == '-')
+            end = usual;
+        out += now.texts[i];
+        if (i + 1 < n || endsWithLine)
+            out += endText(end);
+    }
+    return out;
+}
+
 } // namespace
 
 namespace {
@@ -55,6 +137,11 @@ TextFileForm SqlFileFormat::detect(const QByteArray& bytes) {
     if (!form.utf8)
         return {};
     form.lineFeeds = body.contains('\n') && !body.contains('\r');
+    const Lines lines = splitLines(decoded);
+    form.lineEnds = lines.ends;
+    form.lineHashes.reserve(lines.texts.size());
+    for (const QString& line : lines.texts)
+        form.lineHashes << qHash(line);
     return form;
 }
 
@@ -83,6 +170,8 @@ QByteArray SqlFileFormat::encode(const QString& text, const TextFileForm& form) 
         return {};
     if (!form.utf8)
         return Cp1252::encode(withCrLf(t) + QLatin1String("\r\n"));
+    if (!form.lineEnds.isEmpty())
+        return (form.byteOrderMark ? utf8Mark : QByteArray()) + withFoundEnds(t, form).toUtf8();
     QString lines = withCrLf(t) + QLatin1String("\r\n");
     if (form.lineFeeds)
         lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -101,7 +190,62 @@ namespace {
 
 } // namespace
 
-QString SqlFileFormat::read(const QString& path, bool* cutAtNul, TextFileForm* found) {
+namespace {
+
+// The length of the well-formed UTF-8 sequence at i (a multi-byte one), or 0.
+int utf8Sequence(const QByteArray& b, qsizetype i) {
+    const uchar lead = uchar(b[i]);
+    int length = 0;
+    uchar low = 0x80, high = 0xBF; // the second byte's range
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (i + length > b.size())
+        return 0;
+    for (int k = 1; k < length; ++k) {
+        const uchar c = uchar(b[i + k]);
+        if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF))
+            return 0;
+    }
+    return length;
+}
+
+} // namespace
+
+int SqlFileFormat::invalidUtf8Line(const QByteArray& bytes) {
+    const qsizetype nul = bytes.indexOf('\0');
+    const QByteArray text = nul < 0 ? bytes : bytes.left(nul);
+    qsizetype valid = 0;
+    qsizetype firstInvalid = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (uchar(text[i]) < 0x80)
+            continue;
+        if (const int length = utf8Sequence(text, i)) {
+            ++valid;
+            i += length - 1;
+        } else if (firstInvalid < 0) {
+            firstInvalid = i;
+        }
+    }
+    if (valid == 0 || firstInvalid < 0)
+        return 0;
+    // Lines as the editor counts them: CR LF, lone CR and lone LF end one.
+    const QByteArray before = text.left(firstInvalid);
+    return int(before.count('\n') + before.count('\r') - before.count("\r\n")) + 1;
+}
+
+QString SqlFileFormat::read(const QString& path, bool* cutAtNul, TextFileForm* found,
+                            int* invalidUtf8) {
     const QString name = FileNames::effective(path);
     QFile file;
     if (RawFileNames::isRaw(name)) {
@@ -121,6 +265,8 @@ QString SqlFileFormat::read(const QString& path, bool* cutAtNul, TextFileForm* f
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw AppError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
+    if (invalidUtf8)
+        *invalidUtf8 = invalidUtf8Line(bytes);
     return decode(bytes, cutAtNul, found);
 }
 

@@ -25,12 +25,19 @@ TextFileForm detect(const QByteArray& bytes);
 QString formName(const TextFileForm& form);
 
 // Editor text to file bytes: trimmed of characters of code 32 or below,
-// split at CR LF, lone CR and lone LF, each line followed by CR LF.
+// split at CR LF, lone CR and lone LF, each line followed by CR LF; a UTF-8
+// file's lines keep the ends the file had (see TextFileForm).
 QByteArray encode(const QString& text, const TextFileForm& form = {});
 
+// For bytes that are UTF-8 text but for some invalid byte (so they read as
+// Windows-1252), the 1-based line of the first invalid byte; 0 otherwise.
+int invalidUtf8Line(const QByteArray& bytes);
+
 // Reads a file into editor text; a file that cannot be read raises an
-// AppError naming the file and the system's reason.
-QString read(const QString& path, bool* cutAtNul = nullptr, TextFileForm* found = nullptr);
+// AppError naming the file and the system's reason. invalidUtf8, when
+// given, gets invalidUtf8Line() of what was read.
+QString read(const QString& path, bool* cutAtNul = nullptr, TextFileForm* found = nullptr,
+             int* invalidUtf8 = nullptr);
 
 // Writes editor text to a file in the on-disk form. The bytes go to a
 // temporary file beside it that replaces the file only when complete, so a

@@ -89,7 +89,8 @@ void SqlFiles::loadIntoCurrent(const QString& name) {
     const QString path = shown == effective ? name : shown + name.mid(effective.size());
     bool cut = false;
     TextFileForm form;
-    const QString text = SqlFileFormat::read(path, &cut, &form);
+    int invalidLine = 0;
+    const QString text = SqlFileFormat::read(path, &cut, &form, &invalidLine);
     if (m_beforeReplace)
         m_beforeReplace(m_tabs.currentTab());
     SqlEditor* editor = m_tabs.currentEditor();
@@ -98,6 +99,17 @@ void SqlFiles::loadIntoCurrent(const QString& name) {
     editor->fileForm = form;
     m_tabs.setTabCaption(m_tabs.currentTab(), path);
     showForm(*editor);
+    // Read as Windows-1252, a UTF-8 text shows its accents garbled: the
+    // user hears why before running or saving it.
+    if (invalidLine > 0)
+        dialogs().messageDlg(
+            QStringLiteral("O arquivo %1 parece estar em UTF-8, mas tem um byte inválido na "
+                           "linha %2: foi aberto como Windows-1252, e os caracteres acentuados "
+                           "podem aparecer trocados. Confira o texto antes de executá-lo ou "
+                           "gravá-lo.")
+                .arg(path)
+                .arg(invalidLine),
+            MsgType::Warning, mbOK);
     if (!cut) {
         m_cutFiles.remove(fileKey(path));
         return;

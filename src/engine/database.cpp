@@ -8,6 +8,8 @@
 #include "engine/session.h"
 #include "platform/textcase.h"
 
+#include <optional>
+
 namespace {
 QList<Database*>& registry() {
     static QList<Database*> all;
@@ -62,7 +64,6 @@ void Database::setConnected(bool connected) {
     s.aliasName = alias.name;
     s.aliasKeys = alias.keys;
     s.serverName = m_login.serverName();
-    s.userName = m_login.user;
     s.password = m_login.password;
     const QString source = s.key(QStringLiteral("CREATE FROM"));
     if (!source.isEmpty())
@@ -76,10 +77,31 @@ void Database::setConnected(bool connected) {
     // Every call on the server runs on the connection's own thread, so the
     // caller can keep its window alive and cancel while it waits.
     auto c = std::make_unique<ThreadedConnection>(driverKindInfo(*kind).make);
-    m_capabilities = c->open(s);
+    m_capabilities = openAsTypedUser(*c, s);
     m_connection = std::move(c);
     m_kind = *kind;
     emit connectedChanged(true);
+}
+
+// The login's field shows the name in upper case; a server whose role
+// names keep their case (PostgreSQL) is asked for the name as typed first,
+// then for its other spellings while it refuses each by name. A failure is
+// reported as the first one, about the name as typed.
+DriverCapabilities Database::openAsTypedUser(DriverConnection& c, ConnectSettings& s) const {
+    const QStringList names = m_login.userCandidates();
+    std::optional<EngineError> first;
+    for (const QString& name : names) {
+        s.userName = name;
+        try {
+            return c.open(s);
+        } catch (const EngineError& e) {
+            if (!first)
+                first = e;
+            if (!e.message().contains(QLatin1Char('"') + name + QLatin1Char('"')))
+                break;
+        }
+    }
+    throw *first;
 }
 
 DriverConnection& Database::connection() {

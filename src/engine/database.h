@@ -73,6 +73,7 @@ private:
     friend class Query;
     // Runs work on the open connection; a failure that lost it is noted.
     template <typename Work> void onConnection(Work work);
+    DriverCapabilities openAsTypedUser(DriverConnection& c, ConnectSettings& s) const;
     void attach(Query* q) { m_queries.append(q); }
     void detach(Query* q) { m_queries.removeAll(q); }
 

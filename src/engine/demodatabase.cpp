@@ -1,6 +1,7 @@
 #include "engine/demodatabase.h"
 
 #include "engine/engineerror.h"
+#include "platform/folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,10 +21,13 @@ void DemoDatabase::ensureCreated(const QString& path, const QString& seed) {
         return;
     QFile seedFile(seed);
     if (!seedFile.open(QIODevice::ReadOnly))
-        throw EngineError(QStringLiteral("The demo database seed %1 is missing.").arg(seed));
+        throw EngineError(QStringLiteral("Não foi possível criar a base de demonstração: falta "
+                                         "o arquivo de origem %1 (%2).")
+                              .arg(seed, seedFile.errorString()));
     const QString script = QString::fromUtf8(seedFile.readAll());
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        throw EngineError(QStringLiteral("Unable to create the folder of %1").arg(path));
+    const QString folderFailure = Folders::make(QFileInfo(path).absolutePath());
+    if (!folderFailure.isEmpty())
+        throw EngineError(folderFailure);
     // Built under a temporary name, so an interrupted run leaves no half file.
     const QString temp = path + QStringLiteral(".part");
     QFile::remove(temp);
@@ -58,9 +62,12 @@ void DemoDatabase::ensureCreated(const QString& path, const QString& seed) {
         }
     }
     QSqlDatabase::removeDatabase(name);
-    if (!error.isEmpty() || !QFile::rename(temp, path)) {
+    QFile built(temp);
+    if (error.isEmpty() && !built.rename(path))
+        error = built.errorString();
+    if (!error.isEmpty()) {
         QFile::remove(temp);
-        throw EngineError(
-            QStringLiteral("Unable to create the demo database %1: %2").arg(path, error));
+        throw EngineError(QStringLiteral("Não foi possível criar a base de demonstração %1: %2")
+                              .arg(QDir::toNativeSeparators(path), error));
     }
 }

@@ -16,6 +16,9 @@ struct LoginParams {
     QString user;
     QString password;
     Kind kind = Kind::Alias;
+    // The user name as typed, before an upper-case field changed it; empty
+    // when the user is the name as typed (a command line, a setting).
+    QString typedUser;
 
     // A login naming the alias alone, or a server under it.
     static LoginParams forAlias(const QString& alias, const QString& user, const QString& password);
@@ -27,4 +30,12 @@ struct LoginParams {
     // The connection's parameter lines: "SERVER NAME=" (a server login
     // only, even an empty one), "USER NAME=", "PASSWORD=".
     QStringList lines() const;
+
+    // The role names a connection tries, in order, for the name the user
+    // typed: as typed, in upper case (as the login shows it), and as the
+    // server folds an unquoted name (ASCII letters to lower case), then all
+    // in lower case. The next is tried only when the server refused the one
+    // before by name.
+    QStringList userCandidates() const;
+    static QStringList userCandidates(const QString& typed);
 };

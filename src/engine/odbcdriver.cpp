@@ -1,11 +1,13 @@
 #include "engine/odbcdriver.h"
 
+#include "engine/clientcopy.h"
 #include "engine/engineerror.h"
 #include "engine/odbcapi.h"
 #include "engine/odbcconnectstring.h"
 #include "engine/odbccursor.h"
 #include "engine/odbcvalues.h"
 #include "engine/valuetext.h"
+#include "platform/sqllexer.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -115,6 +117,19 @@ DriverCapabilities capabilitiesOf(SQLHDBC dbc, bool oracleAlias) {
     can.releasesSavepoints = can.server != ServerKind::Oracle;
     can.detectsLoss = true;
     return can;
+}
+
+// A driver may add its own text after the statement (psqlODBC appends
+// ";fetch ... in ..." for its cursors): a closing "--" comment would swallow
+// it, so the text ends with a line break after one.
+QString textForDriver(const QString& sql) {
+    const QList<SqlLexer::Token> tokens = SqlLexer::tokens(sql, SqlLexer::Dialect::Generic);
+    if (tokens.isEmpty())
+        return sql;
+    const SqlLexer::Token& last = tokens.last();
+    if (last.kind == SqlLexer::TokenKind::Comment && QStringView(sql).mid(last.start, 2) == u"--")
+        return sql + QLatin1Char('\n');
+    return sql;
 }
 
 } // namespace
@@ -324,12 +339,22 @@ void OdbcConnection::rollback() {
     check(rc, SQL_HANDLE_DBC, m_dbc);
 }
 
+// psqlODBC cannot serve a COPY through the client either: it waits for ever
+// once the server has begun one. Such a text is not sent.
+void OdbcConnection::refuseClientCopy(const QString& sql) const {
+    if (m_can.server != ServerKind::PostgreSQL)
+        return;
+    if (const auto direction = ClientCopy::find(sql); direction != ClientCopy::Direction::None)
+        throw EngineError(ClientCopy::refusal(direction, false));
+}
+
 // Runs a statement on a new handle; on failure the handle is freed and the
 // driver's message raised.
 void* OdbcConnection::executeDirect(const QString& sql, short& rc) {
+    refuseClientCopy(sql);
     drainOthers();
     SQLHSTMT stmt = newStatement();
-    QString text = sql;
+    QString text = textForDriver(sql);
     setRunning(stmt);
     rc = SQLExecDirectW(stmt, wide(text), SQL_NTS);
     setRunning(nullptr);
@@ -356,9 +381,12 @@ std::unique_ptr<Cursor> OdbcConnection::openCursor(const QString& sql) {
 
 // The driver's column count of the prepared statement.
 std::optional<bool> OdbcConnection::returnsRows(const QString& sql) {
+    if (m_can.server == ServerKind::PostgreSQL &&
+        ClientCopy::find(sql) != ClientCopy::Direction::None)
+        return false; // the run refuses it
     drainOthers();
     SQLHSTMT stmt = newStatement();
-    QString text = sql;
+    QString text = textForDriver(sql);
     SQLSMALLINT columns = 0;
     const bool known = SQL_SUCCEEDED(SQLPrepareW(stmt, wide(text), SQL_NTS)) &&
                        SQL_SUCCEEDED(SQLNumResultCols(stmt, &columns));
@@ -420,6 +448,7 @@ qint64 OdbcConnection::execute(const QString& sql) {
 
 qint64 OdbcConnection::executeParams(const QString& sql, const QList<Param>& params,
                                      RowStore* returned) {
+    refuseClientCopy(sql);
     drainOthers();
     SQLHSTMT stmt = newStatement();
     struct Bound {
@@ -476,7 +505,7 @@ qint64 OdbcConnection::executeParams(const QString& sql, const QList<Param>& par
             }
             check(rc, SQL_HANDLE_STMT, stmt);
         }
-        QString text = sql;
+        QString text = textForDriver(sql);
         setRunning(stmt);
         const SQLRETURN rc = SQLExecDirectW(stmt, wide(text), SQL_NTS);
         setRunning(nullptr);

@@ -45,6 +45,7 @@ private:
     bool onPostgres() const { return m_can.server == ServerKind::PostgreSQL; }
     void* newStatement();
     void* executeDirect(const QString& sql, short& rc);
+    void refuseClientCopy(const QString& sql) const;
     void freeStatement(void* stmt);
     // Marks the statement whose calls cancel() may stop (null: none).
     void setRunning(void* stmt);

@@ -1,8 +1,8 @@
 #include "engine/pgdriver.h"
 
+#include "engine/clientcopy.h"
 #include "engine/engineerror.h"
 #include "platform/sqllexer.h"
-#include "platform/textcase.h"
 
 #include <libpq-fe.h>
 
@@ -93,6 +93,10 @@ bool onlyReads(const QString& sql) {
         }
     }
     return !first;
+}
+
+bool isCopy(ExecStatusType st) {
+    return st == PGRES_COPY_IN || st == PGRES_COPY_OUT || st == PGRES_COPY_BOTH;
 }
 
 std::vector<bool> binaryColumns(PGresult* res) {
@@ -242,20 +246,8 @@ DriverCapabilities PgConnection::open(const ConnectSettings& s) {
         vals.push_back(nullptr);
         return PQconnectdbParams(keys.data(), vals.data(), 0);
     };
+    // The database tries the other spellings of a refused name.
     m_conn = connectAs(user);
-    // The login upper-cases the user name, as Oracle's are; PostgreSQL folds
-    // unquoted names to lower case (ASCII letters only). When the server
-    // refused the name as given, it is tried once as the server folds it, so
-    // the window and the exporter reach the role `CREATE ROLE joao` made. A
-    // failure stays the first one, about the name as given.
-    const QString folded = TextCase::asciiLower(user);
-    if (PQstatus(m_conn) != CONNECTION_OK && folded != user &&
-        errorText(PQerrorMessage(m_conn)).contains(QLatin1Char('"') + user + QLatin1Char('"'))) {
-        PGconn* second = connectAs(folded);
-        if (PQstatus(second) == CONNECTION_OK)
-            std::swap(m_conn, second);
-        PQfinish(second);
-    }
     if (PQstatus(m_conn) != CONNECTION_OK) {
         const QString msg = withoutSecret(errorText(PQerrorMessage(m_conn)), s.password);
         PQfinish(m_conn);
@@ -327,11 +319,44 @@ void PgConnection::noteTransactionStatus() {
     }
 }
 
+// The program has no data to give a COPY FROM STDIN nor a place for what a
+// COPY TO STDOUT sends. Left open, the copy holds the connection: every
+// later command, COMMIT included, would be refused. So the copy is ended on
+// the server at once (an input copy fails there and its savepoint takes it
+// back; an output copy is read to its end and dropped), and the user is told.
+void PgConnection::endCopy(PGresult* res) {
+    bool input = false;
+    while (res) {
+        const ExecStatusType st = PQresultStatus(res);
+        PQclear(res);
+        if (st == PGRES_COPY_OUT) {
+            char* data = nullptr;
+            int got = 0;
+            while ((got = PQgetCopyData(m_conn, &data, 0)) > 0)
+                PQfreemem(data);
+            if (got == -2)
+                break; // the connection failed; lost() tells
+        } else if (st == PGRES_COPY_IN || st == PGRES_COPY_BOTH) {
+            input = true;
+            if (PQputCopyEnd(m_conn, "o Vantelo não envia dados a COPY FROM STDIN") != 1)
+                break;
+        }
+        res = PQgetResult(m_conn);
+    }
+    noteTransactionStatus();
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        throw EngineError(errorText(PQerrorMessage(m_conn)));
+    throw EngineError(
+        ClientCopy::refusal(input ? ClientCopy::Direction::In : ClientCopy::Direction::Out, true));
+}
+
 PGresult* PgConnection::check(PGresult* res) {
     noteTransactionStatus();
     const ExecStatusType st = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
     if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY)
         return res;
+    if (isCopy(st))
+        endCopy(res);
     const QString msg =
         res ? errorText(PQresultErrorMessage(res)) : errorText(PQerrorMessage(m_conn));
     const int position = errorPosition(res);
@@ -427,6 +452,15 @@ std::unique_ptr<Cursor> PgConnection::openCursor(const QString& sql) {
     PQsetSingleRowMode(m_conn);
     PGresult* first = PQgetResult(m_conn);
     const ExecStatusType st = first ? PQresultStatus(first) : PGRES_FATAL_ERROR;
+    if (isCopy(st)) {
+        m_streaming = false;
+        try {
+            endCopy(first);
+        } catch (...) {
+            endStatementQuietly();
+            throw;
+        }
+    }
     if (st != PGRES_SINGLE_TUPLE && st != PGRES_TUPLES_OK) {
         const QString msg =
             first ? errorText(PQresultErrorMessage(first)) : errorText(PQerrorMessage(m_conn));

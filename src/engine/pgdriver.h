@@ -58,6 +58,8 @@ private:
     void endStatement();
     void endStatementQuietly() noexcept;
     void noteTransactionStatus();
+    // Ends a COPY the program cannot serve and raises why.
+    [[noreturn]] void endCopy(pg_result* res);
 
     pg_conn* m_conn = nullptr;
     std::mutex m_cancelMutex;

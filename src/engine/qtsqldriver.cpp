@@ -43,6 +43,16 @@ DeclType sqliteDeclType() {
     return fn;
 }
 
+// sqlite3_column_name from the same library: Qt drops every double quote
+// from a column's name ("a""b" would read ab).
+DeclType sqliteColumnName() {
+    static DeclType fn = [] {
+        QLibrary lib(QStringLiteral("sqlite3"), 0);
+        return reinterpret_cast<DeclType>(lib.resolve("sqlite3_column_name"));
+    }();
+    return fn;
+}
+
 FieldShape shapeFromMetaType(const QSqlField& f) {
     switch (f.metaType().id()) {
     case QMetaType::Int:
@@ -120,6 +130,7 @@ public:
         : m_conn(conn), m_query(std::move(query)), m_sqlite(sqlite) {
         const QSqlRecord rec = m_query.record();
         DeclType decl = sqlite ? sqliteDeclType() : nullptr;
+        DeclType name = sqlite ? sqliteColumnName() : nullptr;
         void* stmt = nullptr;
         const QVariant h = m_query.result()->handle();
         if (h.isValid() && QByteArray(h.typeName()) == "sqlite3_stmt*")
@@ -128,7 +139,8 @@ public:
         for (int i = 0; i < rec.count(); ++i) {
             const QSqlField f = rec.field(i);
             ColumnInfo c;
-            c.name = f.name();
+            const char* named = stmt && name ? name(stmt, i) : nullptr;
+            c.name = named ? QString::fromUtf8(named) : f.name();
             const char* declared = stmt && decl ? decl(stmt, i) : nullptr;
             if (declared)
                 c.shape = declaredFieldShape(QString::fromUtf8(declared));

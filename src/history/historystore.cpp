@@ -1,5 +1,6 @@
 #include "history/historystore.h"
 
+#include "platform/folders.h"
 #include "platform/writefailure.h"
 
 #include <QDir>
@@ -109,8 +110,8 @@ bool HistoryStore::exec(const QString& sql) {
 
 bool HistoryStore::open() {
     const QFileInfo info(m_path);
-    if (!QDir().mkpath(info.absolutePath())) {
-        fail(QStringLiteral("Não foi possível criar a pasta ") + info.absolutePath());
+    if (const QString failure = Folders::make(info.absolutePath()); !failure.isEmpty()) {
+        fail(failure);
         return false;
     }
     // The file is created private before SQLite sees it; its WAL and shared

@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 #include "platform/gui/commandrunner.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/typedtext.h"
 #include "platform/textcase.h"
 #include "sessions/managersettings.h"
 #include "sessions/sessionrefs.h"
@@ -49,6 +50,7 @@ void TfrmlogGerenciador::buildControls() {
         [this] { runCommand([this] { btnOKClick(); }); });
     GroupBox1 = m_block->group;
     edusuario = m_block->user;
+    m_typedUser = new TypedText(*edusuario);
     edsenha = m_block->password;
     btnOK = m_block->ok;
     btnCancel = m_block->cancel;
@@ -117,8 +119,10 @@ void TfrmlogGerenciador::FormClose() {
 // --- Login and cancel ---------------------------------------------------------------
 
 LoginParams TfrmlogGerenciador::loginParams() const {
-    return LoginParams::forServer(AliasGerenciador, EdServidor->text(), edusuario->text(),
-                                  edsenha->text());
+    LoginParams p = LoginParams::forServer(AliasGerenciador, EdServidor->text(), edusuario->text(),
+                                           edsenha->text());
+    p.typedUser = m_typedUser->text();
+    return p;
 }
 
 void TfrmlogGerenciador::btnOKClick() {

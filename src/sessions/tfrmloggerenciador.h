@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class TypedText;
+
 class EditorHost;
 class LoginBlock;
 class QGroupBox;
@@ -58,4 +60,5 @@ private:
     TDMGerenciador& m_data;
     EditorHost& m_editors;
     std::unique_ptr<LoginBlock> m_block;
+    TypedText* m_typedUser = nullptr; // the user name in the case it was typed
 };

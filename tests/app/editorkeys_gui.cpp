@@ -36,3 +36,10 @@ TEST_F(EditorKeys, NoKeyIsBoundTwiceAndTheStatementKeyIsThere) {
     EXPECT_TRUE(items.contains(QStringLiteral("E&xecutar Comando")));
     EXPECT_TRUE(items.contains(QStringLiteral("&Atualizar Catálogo")));
 }
+
+// The tab menu names the key as the keyboard and the documentation do.
+TEST_F(EditorKeys, TheTabMenuShowsCtrlEnter) {
+    const QAction* item = ui().PopupMenu3->findChild<QAction*>(QStringLiteral("ExecutarComando1"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Ctrl+Enter"));
+}

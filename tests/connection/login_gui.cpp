@@ -5,6 +5,7 @@
 #include "connection/tfrmlogin.h"
 #include "engine/database.h"
 #include "platform/gui/commandrunner.h"
+#include "platform/gui/typedtext.h"
 #include "support/mainwindowfixture.h"
 #include "support/qtprinters.h"
 #include "widgets/statuspanelbar.h"
@@ -193,7 +194,9 @@ TEST_F(Login, OutrosConnectsToDemoAndStoresTheDriverNameAsAlias) {
 TEST_F(Login, OutrosWithANameThatIsNoAlias) {
     start();
     login().setDatabaseKind(2);
+    login().AliasOutros = QStringLiteral("SQLITE"); // from an earlier login
     ui().StatusBar1->setPanelText(3, QStringLiteral("ANTES"));
+    ui().StatusBar1->setPanelText(5, QStringLiteral("DEMO"));
     const bool ok = connect([](Tfrmlogin& l) {
         l.DBServidorOutros->setText(QStringLiteral("NADA"));
         l.btnOK->click();
@@ -204,9 +207,11 @@ TEST_F(Login, OutrosWithANameThatIsNoAlias) {
     EXPECT_EQ(dlg().messages(), QStringList{QStringLiteral("Não foi possível Fazer a Conexão. "
                                                            "Erro: O alias NADA não está "
                                                            "configurado.")});
-    // As with any refused connection, the status bar keeps what OK wrote.
-    EXPECT_EQ(panel(3), QStringLiteral("OUTROS"));
-    EXPECT_EQ(panel(5), QStringLiteral("NADA"));
+    // The driver's name, its setting and the status bar keep what they had.
+    EXPECT_EQ(panel(3), QStringLiteral("ANTES"));
+    EXPECT_EQ(panel(5), QStringLiteral("DEMO"));
+    EXPECT_EQ(login().AliasOutros, QStringLiteral("SQLITE"));
+    EXPECT_TRUE(ini().contains("\r\nALIAS=SQLITE\r\n")) << ini().toStdString();
     EXPECT_EQ(ui().DBGeral->AliasName(), QStringLiteral("NADA"));
     EXPECT_FALSE(ui().DBGeral->Connected());
 }
@@ -375,4 +380,44 @@ TEST_F(Login, TypingInAnAliasBoxStopsAtThreeCharactersAndDropsTheListDown) {
         EXPECT_EQ(l.DBServidorOutros->text(), QStringLiteral("LOJA"));
         l.btnCancel->click();
     });
+}
+
+namespace {
+
+// Key presses carrying each character, accented ones included (QTest's own
+// key clicks know only ASCII).
+void typeLetters(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &release);
+    }
+}
+
+} // namespace
+
+// The user field shows upper case and remembers the case the user typed.
+TEST(TypedUserName, TheFieldRemembersTheCaseAsTyped) {
+    UpperLineEdit field;
+    auto* typed = new TypedText(field);
+    field.show();
+    field.setFocus();
+    QTest::keyClicks(&field, QStringLiteral("Maria"));
+    EXPECT_EQ(field.text(), QStringLiteral("MARIA"));
+    EXPECT_EQ(typed->text(), QStringLiteral("Maria"));
+    // An edit in the middle keeps the rest as typed.
+    field.setCursorPosition(1);
+    typeLetters(&field, QStringLiteral("\u00e3"));
+    QTest::keyClick(&field, Qt::Key_End);
+    QTest::keyClick(&field, Qt::Key_Backspace);
+    QTest::keyClicks(&field, QStringLiteral("o"));
+    EXPECT_EQ(field.text(), QStringLiteral("M\u00c3ARIO"));
+    EXPECT_EQ(typed->text(), QStringLiteral("M\u00e3ario"));
+    // Text the program puts there (a setting) counts as the field shows it.
+    field.setText(QStringLiteral("ana"));
+    EXPECT_EQ(field.text(), QStringLiteral("ANA"));
+    EXPECT_EQ(typed->text(), QStringLiteral("ANA"));
+    field.clear();
+    EXPECT_EQ(typed->text(), QString());
 }

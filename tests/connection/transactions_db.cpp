@@ -1,5 +1,6 @@
 // The login against the real PostgreSQL, and the transaction commands on the
 // main connection.
+#include "app/windowrefs.h"
 #include "connection/aliascombo.h"
 #include "connection/tfrmlogin.h"
 #include "connection/transactions.h"
@@ -13,14 +14,28 @@
 #include "widgets/statuspanelbar.h"
 #include "widgets/upperlineedit.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
 namespace {
+
+// Key presses carrying each character, accented ones included (QTest's own
+// key clicks know only ASCII).
+void typeLetters(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &release);
+    }
+}
 
 class PgMain : public PgMainWindowFixture {
 protected:
@@ -132,7 +147,7 @@ TEST_F(PgMain, ALowerCaseRoleLogsInThroughTheUpperCaseField) {
     EXPECT_EQ(probe().query()->text(0, 0), lower);
     closeMainConnection();
 
-    // A wrong password is still refused, with the server's word on the name as given.
+    // A wrong password is still refused, with the server's word on the name as typed.
     dlg().clear();
     dlg().run([&](QDialog& d) {
         auto& l = static_cast<Tfrmlogin&>(d);
@@ -143,9 +158,42 @@ TEST_F(PgMain, ALowerCaseRoleLogsInThroughTheUpperCaseField) {
     });
     EXPECT_FALSE(runCommand([this] { main().btConnectionClick(); }));
     ASSERT_EQ(dlg().messages().size(), 1);
-    EXPECT_TRUE(dlg().messages()[0].contains(QLatin1Char('"') + lower.toUpper() + QLatin1Char('"')))
+    EXPECT_TRUE(dlg().messages()[0].contains(QLatin1Char('"') + lower + QLatin1Char('"')))
         << dlg().messages()[0].toStdString();
     admin->exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(lower));
+}
+
+// A role whose name keeps its case (made quoted) is reached with the name as
+// typed, though the field shows it in upper case; so is one with accents.
+TEST_F(PgMain, AMixedCaseOrAccentedRoleLogsInWithTheNameAsTyped) {
+    for (const QString& name : {QStringLiteral("Maria_") + suffix.toLower(),
+                                QStringLiteral("jo\u00e3o_") + suffix.toLower()}) {
+        SCOPED_TRACE(name.toStdString());
+        admin->exec(
+            QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD 'Senha-%2'").arg(name, suffix));
+        dlg().clear();
+        dlg().run([&](QDialog& d) {
+            auto& l = static_cast<Tfrmlogin&>(d);
+            l.show();
+            l.setDatabaseKind(1);
+            l.DBServidorPostgreSQL->setText(QStringLiteral("pgteste"));
+            l.edtusuario->clear();
+            l.edtusuario->setFocus();
+            typeLetters(l.edtusuario, name);
+            EXPECT_EQ(l.edtusuario->text(), name.toUpper());
+            l.edtsenha->setText(QStringLiteral("Senha-") + suffix);
+            l.btnOK->click();
+            return d.result();
+        });
+        EXPECT_TRUE(runCommand([this] { main().btConnectionClick(); }))
+            << dlg().messages().join('\n').toStdString();
+        ASSERT_TRUE(ui().DBGeral->Connected());
+        probe().query()->setSQL(QStringLiteral("select current_user"));
+        probe().query()->Open();
+        EXPECT_EQ(probe().query()->text(0, 0), name);
+        closeMainConnection();
+        admin->exec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(name));
+    }
 }
 
 TEST_F(PgMain, ThePadlockBringsTheEngineInLineWithIt) {
@@ -423,4 +471,140 @@ TEST_F(PgWork, ANewQueryPostsTheLiveRecordsEditsFirstAndStopsWhenThePostFails) {
         << dlg().messages()[0].toStdString();
     EXPECT_TRUE(q.Active());
     EXPECT_EQ(q.Fields(0)->FieldName(), QStringLiteral("id"));
+}
+
+// A COPY the program cannot serve ends on the server at once, says why, and
+// leaves the connection and its transaction as they were.
+TEST_F(PgWork, ACopyThroughTheClientEndsCleanlyAndTheTransactionStaysCommittable) {
+    connectDirect();
+    ASSERT_TRUE(run(QStringLiteral("insert into %1 values (1, 'um')").arg(table)));
+    ASSERT_TRUE(inTransaction());
+    struct Case {
+        QString sql;
+        QString said;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("copy %1 to stdout").arg(table), QStringLiteral("COPY ... TO STDOUT")},
+        {QStringLiteral("copy (select g from generate_series(1, 50000) g) to stdout"),
+         QStringLiteral("COPY ... TO STDOUT")},
+        {QStringLiteral("copy %1 from stdin").arg(table), QStringLiteral("COPY ... FROM STDIN")},
+        {QStringLiteral("copy %1 from stdin; insert into %1 values (8, 'oito')").arg(table),
+         QStringLiteral("COPY ... FROM STDIN")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        dlg().clear();
+        EXPECT_FALSE(run(c.sql));
+        ASSERT_EQ(dlg().messages().size(), 1);
+        EXPECT_TRUE(dlg().messages()[0].startsWith(c.said + QStringLiteral(" não é atendido")))
+            << dlg().messages()[0].toStdString();
+        EXPECT_TRUE(inTransaction());
+        EXPECT_TRUE(padlock()->isChecked());
+        dlg().clear();
+        ASSERT_TRUE(run(QStringLiteral("select count(*) from %1").arg(table)))
+            << dlg().messages().join('\n').toStdString();
+        EXPECT_EQ(probe().query()->text(0, 0), QStringLiteral("1"));
+    }
+    dlg().clear();
+    click(padlock());
+    EXPECT_TRUE(dlg().messages().isEmpty()) << dlg().messages().join('\n').toStdString();
+    EXPECT_FALSE(inTransaction());
+    EXPECT_FALSE(padlock()->isChecked());
+    EXPECT_EQ(rowsSeenByOthers(), 1);
+
+    // Without a transaction of the user's, the same, and the next statement runs.
+    dlg().clear();
+    EXPECT_FALSE(run(QStringLiteral("copy %1 from stdin").arg(table)));
+    ASSERT_EQ(dlg().messages().size(), 1);
+    EXPECT_TRUE(run(QStringLiteral("insert into %1 values (2, 'dois')").arg(table)));
+    click(padlock());
+    EXPECT_EQ(rowsSeenByOthers(), 2);
+}
+
+// A commit the server refuses leaves the padlock telling the truth.
+TEST_F(PgWork, ACommitThatFailsWithTheTransactionStillOpenKeepsThePadlockDown) {
+    connectDirect();
+    ASSERT_TRUE(run(QStringLiteral("insert into %1 values (1, 'um')").arg(table)));
+    // A live record whose post the server refuses: the commit never starts.
+    admin->exec(QStringLiteral("insert into %1 values (2, 'dois')").arg(table));
+    Query& q = *probe().query();
+    q.setSQL(QStringLiteral("select * from %1 order by id").arg(table));
+    q.setRequestLive(true);
+    q.Open();
+    q.Edit();
+    q.FieldByName(QStringLiteral("id"))->setAsString(QStringLiteral("2"));
+    dlg().clear();
+    click(padlock());
+    ASSERT_EQ(dlg().messages().size(), 1);
+    EXPECT_TRUE(dlg().messages()[0].contains(QStringLiteral("duplicate key")))
+        << dlg().messages()[0].toStdString();
+    EXPECT_TRUE(inTransaction());
+    EXPECT_TRUE(padlock()->isChecked());
+    EXPECT_EQ(picture(), 2);
+    EXPECT_TRUE(q.Active());
+    EXPECT_EQ(q.State(), dsEdit); // the edit is kept
+    EXPECT_EQ(rowsSeenByOthers(), 1);
+    q.Cancel();
+    click(padlock());
+    EXPECT_FALSE(inTransaction());
+    EXPECT_EQ(rowsSeenByOthers(), 2);
+}
+
+namespace {
+
+class PgGrid : public PgWork {
+protected:
+    // Opens a live result of the table and types text into the open cell of
+    // its row and column, with no Enter: the value is still in the editor.
+    void typeWithoutEnter(int row, int column, const QString& text) {
+        frmlogin->setDatabaseKind(1);
+        main().button(ToolButton::btReqLive)->setChecked(true);
+        ASSERT_TRUE(run(QStringLiteral("select id, nome from %1 order by id").arg(table)));
+        ASSERT_TRUE(probe().query()->CanModify());
+        const QModelIndex at = ui().gd_dados->model()->index(row, column);
+        ui().gd_dados->setFocus();
+        ui().gd_dados->setCurrentIndex(at);
+        ui().gd_dados->edit(at);
+        auto* editor = qobject_cast<QLineEdit*>(ui().gd_dados->indexWidget(at));
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+    }
+    QString nomeOnServer(int id) {
+        return admin->exec(QStringLiteral("select nome from %1 where id = %2").arg(table).arg(id));
+    }
+};
+
+} // namespace
+
+TEST_F(PgGrid, F7AndThePadlockPostWhatIsTypedInTheOpenCellBeforeTheCommit) {
+    admin->exec(QStringLiteral("insert into %1 values (1, 'um'), (2, 'dois')").arg(table));
+    connectDirect();
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "F7" : "padlock");
+        const QString typed = byKey ? QStringLiteral("tecla") : QStringLiteral("cadeado");
+        typeWithoutEnter(0, 1, typed);
+        if (HasFatalFailure())
+            return;
+        dlg().clear();
+        if (byKey)
+            QTest::keyClick(ui().gd_dados->focusWidget(), Qt::Key_F7);
+        else
+            click(padlock());
+        EXPECT_TRUE(dlg().messages().isEmpty()) << dlg().messages().join('\n').toStdString();
+        EXPECT_FALSE(inTransaction());
+        EXPECT_EQ(nomeOnServer(1), typed);
+    }
+
+    // A post the server refuses stops the commit and keeps what was typed.
+    typeWithoutEnter(1, 0, QStringLiteral("1"));
+    dlg().clear();
+    click(padlock());
+    ASSERT_EQ(dlg().messages().size(), 1);
+    EXPECT_TRUE(dlg().messages()[0].contains(QStringLiteral("duplicate key")))
+        << dlg().messages()[0].toStdString();
+    EXPECT_TRUE(inTransaction());
+    EXPECT_TRUE(padlock()->isChecked());
+    EXPECT_EQ(probe().query()->State(), dsEdit);
+    EXPECT_EQ(probe().query()->FieldByName(QStringLiteral("id"))->AsString(), QStringLiteral("1"));
 }

@@ -582,3 +582,71 @@ TEST_F(SqlFilesTest, UtfEightFilesKeepTheirFormAndWindows1252FilesTheirsByteForB
     save();
     EXPECT_EQ(bytes(path(QStringLiteral("novo.sql"))), QByteArray("select '\xE7'\r\n"));
 }
+
+// A UTF-8 file keeps the line ends it had, line by line, mixed ones and a
+// missing last one included; edited and added lines take the file's own.
+TEST_F(SqlFilesTest, AUtfEightFileKeepsItsOwnMixedLineEnds) {
+    struct Case {
+        const char* name;
+        QByteArray content;
+        QString edit; // appended to the editor's text ("" leaves it as it is)
+        QByteArray saved;
+    };
+    const QList<Case> cases = {
+        {"misto.sql", QByteArray("select 'é'\r\nfrom t\nwhere x = 1\r\norder by 1\n"), QString(),
+         QByteArray("select 'é'\r\nfrom t\nwhere x = 1\r\norder by 1\n")},
+        {"sem_fim.sql", QByteArray("select 'é'\nfrom t\r\nwhere 1 = 1"), QString(),
+         QByteArray("select 'é'\nfrom t\r\nwhere 1 = 1")},
+        {"cr.sql", QByteArray("select 'é'\rfrom t\r\n"), QString(),
+         QByteArray("select 'é'\rfrom t\r\n")},
+        {"mais.sql", QByteArray("select 'é'\r\nfrom t\nwhere 1 = 1\n"), QStringLiteral("and 2 = 2"),
+         QByteArray("select 'é'\r\nfrom t\nwhere 1 = 1\nand 2 = 2\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString::fromLatin1(c.name));
+        writeBytes(file, c.content);
+        openInNewTab(file);
+        if (!c.edit.isEmpty())
+            editor().setText(editor().text() + c.edit);
+        editor().setModified(true);
+        dlg().choose(file).answer(kYes);
+        save();
+        EXPECT_EQ(bytes(file), c.saved);
+    }
+    // A line edited in the middle keeps the end of the line it replaced.
+    const QString file = path(QStringLiteral("meio.sql"));
+    writeBytes(file, "select 'é'\nfrom t\r\nwhere 1 = 1\n");
+    openInNewTab(file);
+    editor().setText(editor().text().replace(QStringLiteral("from t"), QStringLiteral("from u")));
+    editor().setModified(true);
+    dlg().choose(file).answer(kYes);
+    save();
+    EXPECT_EQ(bytes(file), QByteArray("select 'é'\nfrom u\r\nwhere 1 = 1\n"));
+}
+
+// UTF-8 text with a byte that is not UTF-8 opens as Windows-1252, and the user
+// hears so; a Windows-1252 file opens without a word.
+TEST_F(SqlFilesTest, AUtfEightFileWithAnInvalidByteOpensAsWindows1252AndSaysSo) {
+    const QString file = path(QStringLiteral("quebrado.sql"));
+    writeBytes(file, "select 'a\xC3\xA7\xC3\xA3o'\r\nfrom t\r\nwhere x = '\xE9'\r\n");
+    main().btNovoClick();
+    dlg().choose(file).answer(mrOk);
+    runCommand([this] { main().btabrirClick(); });
+    EXPECT_EQ(editor().text(), QStringLiteral("select 'a\u00c3\u00a7\u00c3\u00a3o'\r\nfrom "
+                                              "t\r\nwhere x = '\u00e9'\r\n"));
+    ASSERT_EQ(dlg().askedOf("messageDlg").size(), 1);
+    EXPECT_EQ(dlg().askedOf("messageDlg").at(0).text,
+              QStringLiteral("O arquivo %1 parece estar em UTF-8, mas tem um byte inválido na "
+                             "linha 3: foi aberto como Windows-1252, e os caracteres acentuados "
+                             "podem aparecer trocados. Confira o texto antes de executá-lo ou "
+                             "gravá-lo.")
+                  .arg(file));
+    EXPECT_TRUE(ui().Pages->tabToolTip(ui().Pages->currentIndex()).endsWith("Windows-1252"));
+
+    dlg().clear();
+    const QString ansi = path(QStringLiteral("ansi.sql"));
+    writeBytes(ansi, "select 'a\xE7\xE3o'\r\n");
+    openInNewTab(ansi);
+    EXPECT_TRUE(dlg().askedOf("messageDlg").isEmpty());
+}

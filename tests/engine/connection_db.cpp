@@ -4,6 +4,7 @@
 #include "engine/demodatabase.h"
 #include "engine/engineerror.h"
 #include "support/qtprinters.h"
+#include "support/unprivileged.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <pwd.h>
@@ -43,6 +45,42 @@ TEST_F(EngineDb, DemoIsCreatedOnFirstUseAndReadable) {
         q.Open();
         EXPECT_FALSE(q.IsEmpty()) << table;
     }
+}
+
+// A data folder the user may not write: the DEMO file cannot be made, and
+// the message says where and the system's reason, in Portuguese.
+TEST(DemoFile, AFolderThatMayNotBeWrittenGivesTheSystemsReason) {
+    VANTELO_RUN_UNPRIVILEGED();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::ExeOwner));
+    struct Case {
+        QString file;
+        QString message;
+    };
+    const QString missing = QDir(home.path()).filePath(QStringLiteral("dados/vantelo"));
+    const QList<Case> cases = {
+        {missing + QStringLiteral("/demo.db"),
+         QStringLiteral("Não foi possível criar a pasta %1: Permission denied").arg(missing)},
+        {QDir(home.path()).filePath(QStringLiteral("demo.db")),
+         QStringLiteral("Não foi possível criar a base de demonstração %1: ")
+             .arg(QDir(home.path()).filePath(QStringLiteral("demo.db")))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        try {
+            DemoDatabase::ensureCreated(c.file, QStringLiteral(":/demo/demo.sql"));
+            ADD_FAILURE() << "the file cannot be made";
+        } catch (const EngineError& e) {
+            EXPECT_TRUE(e.message().startsWith(c.message)) << e.what();
+            if (c.message.endsWith(QLatin1String(": "))) // SQLite's reason follows
+                EXPECT_GT(e.message().size(), c.message.size() + 3) << e.what();
+            else
+                EXPECT_EQ(e.message(), c.message);
+        }
+        EXPECT_FALSE(QFileInfo::exists(c.file));
+    }
+    QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST_F(EngineDb, WrongPasswordGivesTheServerMessageAndNoPassword) {
@@ -346,9 +384,8 @@ TEST_F(EngineDb, EachConnectionSaysOnOpeningWhatItsServerDoes) {
         q.setDatabase(db.get());
         q.setSQL(QStringLiteral("select %1 from %2").arg(column, table));
         q.Open();
-        // Qt's SQLite driver drops the quotes from the names it reports.
-        EXPECT_EQ(q.Fields(0)->FieldName(),
-                  c.kind == DriverKind::SQLite ? "Nome do item" : "Nome \"do\" item");
+        // The name as the server gives it, quotes and all, on every driver.
+        EXPECT_EQ(q.Fields(0)->FieldName(), "Nome \"do\" item");
         EXPECT_EQ(q.Fields(0)->AsString(), "ç\n");
         q.Close();
         conn.execute(QStringLiteral("drop table ") + table);

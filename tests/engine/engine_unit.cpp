@@ -124,7 +124,7 @@ TEST(LoginParameters, LinesForEachKindAndTheValuesTheDatabaseKeeps) {
          ""},
         {LoginParams::forAlias("DEMO", "SUPORTE", ""), {"USER NAME=SUPORTE", "PASSWORD="}, ""},
         // A server text given to an alias login reaches no driver.
-        {{"DEMO", "TNS01", "JO\u00c3O", "x", LoginParams::Kind::Alias},
+        {{"DEMO", "TNS01", "JO\u00c3O", "x", LoginParams::Kind::Alias, QString()},
          {"USER NAME=JO\u00c3O", "PASSWORD=x"},
          ""},
         {LoginParams::forAlias("PG", "eu", "\nSERVER NAME=b=c"),
@@ -145,6 +145,25 @@ TEST(LoginParameters, LinesForEachKindAndTheValuesTheDatabaseKeeps) {
         EXPECT_EQ(db.login().alias, "OUTRO");
         EXPECT_EQ(db.Params(), c.lines);
     }
+}
+
+// The role names a login tries for a typed name, the same for the window
+// (an upper-case field that remembers the typing), the session manager and
+// the exporter (the name as given).
+TEST(LoginParameters, TheRoleNamesTriedForATypedName) {
+    EXPECT_EQ(LoginParams::userCandidates("Maria"), (QStringList{"Maria", "MARIA", "maria"}));
+    EXPECT_EQ(LoginParams::userCandidates("jo\u00e3o"), (QStringList{"jo\u00e3o", "JO\u00c3O"}));
+    EXPECT_EQ(LoginParams::userCandidates("JO\u00c3O"),
+              (QStringList{"JO\u00c3O", "jo\u00c3o", "jo\u00e3o"}));
+    EXPECT_EQ(LoginParams::userCandidates("ana"), (QStringList{"ana", "ANA"}));
+    EXPECT_EQ(LoginParams::userCandidates(""), (QStringList{""}));
+    LoginParams window = LoginParams::forAlias("PG", "MARIA", "x");
+    window.typedUser = "Maria";
+    const LoginParams exporter = LoginParams::forAlias("PG", "Maria", "x");
+    EXPECT_EQ(window.userCandidates(), exporter.userCandidates());
+    // A field filled from a setting: its text is the name as typed.
+    EXPECT_EQ(LoginParams::forAlias("PG", "MARIA", "x").userCandidates(),
+              (QStringList{"MARIA", "maria"}));
 }
 
 TEST(OdbcConnectionString, EveryOdbcConnectionSwitchesTheDriverLogOffUnlessTheAliasAsks) {

@@ -426,3 +426,61 @@ TEST_F(EngineDb, OdbcCatalogueColumnsListTablesAndViewsInColumnOrder) {
     ASSERT_TRUE(liteRows.has_value());
     EXPECT_TRUE(liteRows->contains(QStringList({"", "amostra", "x"})));
 }
+
+// psqlODBC adds its own text after the statement; a closing "--" comment
+// must not swallow it. SQLite's driver takes the same text.
+TEST_F(EngineDb, OdbcRunsTextEndingInALineComment) {
+    for (const char* alias : {"ODBCPG", "ORA", "ODBCLITE"}) {
+        SCOPED_TRACE(alias);
+        auto db = connect(alias);
+        Query q;
+        q.setDatabase(db.get());
+        for (const QString& sql : {QStringLiteral("select 4 as n -- fim"),
+                                   QStringLiteral("select 4 as n\n-- fim\n-- outra"),
+                                   QStringLiteral("select 4 as n /* fim */"),
+                                   QStringLiteral("select '--' || '4' as n -- fim")}) {
+            SCOPED_TRACE(sql.toStdString());
+            q.setSQL(sql);
+            q.Open();
+            EXPECT_TRUE(q.Fields(0)->AsString().endsWith(QLatin1Char('4')));
+        }
+        q.setSQL("create table sem_fim (x int) -- fim");
+        q.ExecSQL();
+        q.setSQL("drop table sem_fim -- fim");
+        q.ExecSQL();
+    }
+}
+
+// A COPY through the client cannot be served over libpq nor over psqlODBC
+// (which would wait for ever); the connection stays usable and its
+// transaction whole.
+TEST_F(EngineDb, OdbcCopyThroughTheClientFailsAndLeavesTheConnectionUsable) {
+    const QString t = schema + ".copia";
+    admin("CREATE TABLE " + t + " (x int)");
+    for (const char* alias : {"PG", "ODBCPG"}) {
+        SCOPED_TRACE(alias);
+        auto db = connect(alias);
+        db->StartTransaction();
+        Query q;
+        q.setDatabase(db.get());
+        q.setSQL("insert into " + t + " values (1)");
+        q.ExecSQL();
+        for (const QString& sql : {"copy " + t + " to stdout", "copy " + t + " from stdin"}) {
+            SCOPED_TRACE(sql.toStdString());
+            q.setSQL(sql);
+            try {
+                q.ExecSQL();
+                ADD_FAILURE() << "a COPY through the client cannot succeed";
+            } catch (const EngineError& e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("não é atendido"))) << e.what();
+            }
+            q.setSQL("select count(*) from " + t);
+            q.Open();
+            EXPECT_EQ(q.Fields(0)->AsInteger(), 1);
+            EXPECT_TRUE(db->InTransaction());
+        }
+        db->Commit();
+        EXPECT_EQ(adminCount("select count(*) from " + t), 1);
+        admin("DELETE FROM " + t);
+    }
+}

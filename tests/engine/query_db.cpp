@@ -268,3 +268,20 @@ TEST_F(EngineDb, NavigationBookmarksAndSqlAssignment) {
     EXPECT_TRUE(q.Eof());
     EXPECT_THROW(q.FieldByName("nope"), EngineError);
 }
+
+// A quoted column name comes back as the server names it, quotes and case kept.
+TEST_F(EngineDb, QuotedColumnNamesKeepTheirQuotesOnEveryDriver) {
+    for (const char* alias : {"PG", "LITE", "ODBCPG", "ODBCLITE"}) {
+        SCOPED_TRACE(alias);
+        auto db = connect(alias);
+        Query q;
+        q.setDatabase(db.get());
+        q.setSQL(R"(select 4 as "a""b", 5 as "Misto", 6 as """", 7 as "x""""y")");
+        q.Open();
+        ASSERT_EQ(q.FieldCount(), 4);
+        EXPECT_EQ(q.Fields(0)->FieldName(), QStringLiteral("a\"b"));
+        EXPECT_EQ(q.Fields(1)->FieldName(), QStringLiteral("Misto"));
+        EXPECT_EQ(q.Fields(2)->FieldName(), QStringLiteral("\""));
+        EXPECT_EQ(q.Fields(3)->FieldName(), QStringLiteral("x\"\"y"));
+    }
+}

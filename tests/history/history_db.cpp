@@ -125,6 +125,11 @@ TEST_F(HistoryDb, AnUnusableHistoryIsReportedOnceAndExecutionGoesOn) {
     EXPECT_TRUE(dlg().messages()[0].startsWith(
         QStringLiteral("Não foi possível usar o histórico de SQL. Erro: ")))
         << dlg().messages()[0].toStdString();
+    // The folder, and the system's reason why it could not be made.
+    EXPECT_TRUE(dlg().messages()[0].endsWith(
+        QStringLiteral("Não foi possível criar a pasta %1: File exists")
+            .arg(QDir(exeDir()).filePath(QStringLiteral("bloqueio")))))
+        << dlg().messages()[0].toStdString();
 
     connectDirect();
     ASSERT_TRUE(execute(QStringLiteral("select id from %1").arg(table)));

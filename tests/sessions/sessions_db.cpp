@@ -8,7 +8,9 @@
 #include "support/pgtest.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -560,4 +562,52 @@ TEST_F(SessionWindow, AFailedListingLeavesTheGridDisabledUntilARefreshSucceeds) 
     pump();
     EXPECT_TRUE(window().grid->isEnabled());
     EXPECT_EQ(model().rowCount(), 5);
+}
+
+namespace {
+
+// Key presses carrying each character, accented ones included (QTest's own
+// key clicks know only ASCII).
+void typeLetters(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &release);
+    }
+}
+
+} // namespace
+
+// The manager reaches the role the window and the exporter reach for the same
+// typed name: one made quoted in mixed case, or with accents.
+TEST_F(SessionWindow, AMixedCaseOrAccentedRoleLogsInWithTheNameAsTyped) {
+    const QString suffix = QUuid::createUuid().toString(QUuid::Id128).left(8).toLower();
+    for (const QString& name :
+         {QStringLiteral("Maria_") + suffix, QStringLiteral("jo\u00e3o_") + suffix}) {
+        SCOPED_TRACE(name.toStdString());
+        admin->exec(QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD '%2'").arg(name, password));
+        onServer(QStringLiteral("GRANT SELECT ON \"v$session\", zm_usu TO \"%1\"").arg(name));
+        dlg().clear();
+        ctrlT([&](TfrmlogGerenciador& l) {
+            l.EdServidor->clear();
+            l.edusuario->clear();
+            type(l.EdServidor, database.toLower());
+            enter(l.EdServidor);
+            l.edusuario->setFocus();
+            typeLetters(l.edusuario, name);
+            EXPECT_EQ(l.edusuario->text(), name.toUpper());
+            enter(l.edusuario);
+            QTest::keyClicks(l.edsenha, password);
+            enter(l.edsenha);
+            enter(l.btnOK);
+        });
+        EXPECT_TRUE(dlg().messages().isEmpty()) << dlg().messages().join('\n').toStdString();
+        ASSERT_NE(frmGerenciador, nullptr);
+        EXPECT_EQ(model().rowCount(), 5);
+        window().close();
+        pump();
+        onServer(QStringLiteral("REVOKE ALL ON \"v$session\", zm_usu FROM \"%1\"").arg(name));
+        admin->exec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(name));
+    }
 }
