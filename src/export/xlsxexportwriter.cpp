@@ -471,6 +471,18 @@ void XlsxExportWriter::finishSheet() {
     m_sheetRowBytes.append(rows ? quint64(std::ftell(rows)) : 0);
 }
 
+// A decimal column shows as many decimals as its scale; one format per scale.
+lxw_format* XlsxExportWriter::decimalFormat(int scale) {
+    if (scale <= 0 || scale > 30)
+        return nullptr;
+    lxw_format*& format = m_decimals[scale];
+    if (!format) {
+        format = workbook_add_format(m_book);
+        format_set_num_format(format, ("0." + QByteArray(scale, '0')).constData());
+    }
+    return format;
+}
+
 void XlsxExportWriter::header() { addSheet(); }
 
 void XlsxExportWriter::record(int, const Query& query) {
@@ -506,8 +518,11 @@ void XlsxExportWriter::writeCell(int column, const Field& field) {
     lxw_format* format = nullptr;
     if (TableValues::isIntegerType(type)) {
         value = exactInteger(text);
-    } else if (type == ftFloat || TableValues::isExactType(type)) {
+    } else if (type == ftFloat) {
         value = exactDouble(text);
+    } else if (TableValues::isExactType(type)) {
+        value = exactDouble(text);
+        format = decimalFormat(field.Size()); // 100.50 shows as 100.50
     } else if (type == ftCurrency) {
         value = money(text);
         format = m_money;

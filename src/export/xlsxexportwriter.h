@@ -3,6 +3,7 @@
 #include "export/gridexportwriter.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QStringList>
 
 struct lxw_workbook;
@@ -42,6 +43,7 @@ private:
     void writeText(int column, QByteArray& utf8);
     void check(int error) const;
     void checkSheetFile() const;
+    lxw_format* decimalFormat(int scale);
     void checkParts(int savedErrno) const;
 
     QByteArray m_path;
@@ -54,6 +56,7 @@ private:
     lxw_format* m_dateTimeFraction = nullptr;
     lxw_format* m_time = nullptr;
     lxw_format* m_money = nullptr;
+    QHash<int, lxw_format*> m_decimals; // by scale
     int m_rowsPerSheet;
     int m_sheets = 0;
     int m_row = 0;                  // records on the current sheet

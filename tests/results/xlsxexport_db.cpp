@@ -200,7 +200,7 @@ TEST_F(XlsxExport, AnAwkwardResultReadsBackWithExactValuesAndTypes) {
     ASSERT_EQ(calc.size(), 11) << error.toStdString();
     EXPECT_EQ(calc[0].first(), "id");
     EXPECT_EQ(calc[1][2], "1234567890123456789012345678.0123456789");
-    EXPECT_EQ(calc[2][2], "1.5");
+    EXPECT_EQ(calc[2][2], "1.5000000000") << "shown with the column's scale";
     EXPECT_EQ(calc[1][3], "2024-02-29 13:45:56.123");
     EXPECT_EQ(calc[1][4], "2024-01-31");
     EXPECT_EQ(calc[1][5], "FALSE");
@@ -336,6 +336,21 @@ TEST_F(XlsxExport, ASqliteResultThroughTheExporterWarnsOnStandardError) {
                            "n:2|null|n:12345678.25|b:False|null|s:\\x|s:curto",
                            "n:3|s:a,\"b\"|null|null|d:1999-12-31T00:00:00|null|null",
                            "n:4|s:\nlinha|n:-0.5|b:True|d:2000-02-29T00:00:00|s:\\x41|s:zz32767"}));
+}
+
+// A decimal column's numbers show as many decimals as its scale.
+TEST_F(XlsxExport, DecimalsShowTheColumnsScale) {
+    exec("select 100.50::numeric(12,2) as a, 7::numeric(5,0) as b, 2.5::numeric as c, "
+         "0.125::numeric(10,3) as d");
+    const QString path = out(QStringLiteral("escala.xlsx"));
+    exportAs("ttXLSX", path);
+    const QJsonArray rows = sheets(path)[0].toObject()["rows"].toArray();
+    ASSERT_EQ(rows.size(), 2);
+    QStringList cells;
+    for (const QJsonValue c : rows[1].toArray())
+        cells << cellText(c) + QLatin1Char(' ') + c.toArray()[2].toString();
+    EXPECT_EQ(cells,
+              (QStringList{"n:100.5 0.00", "n:7 General", "n:2.5 General", "n:0.125 0.000"}));
 }
 
 // Characters XML forbids and texts that look like the format's escapes: each
