@@ -4,6 +4,7 @@
 #include "resultsfixture.h"
 
 #include "support/pgtest.h"
+#include "support/programs.h"
 
 #include <QDir>
 #include <QProcess>
@@ -100,7 +101,7 @@ protected:
         env.insert(QStringLiteral("VANTELO_PASSWORD"), pg.password);
         p.setProcessEnvironment(env);
         p.setStandardInputFile(QProcess::nullDevice());
-        p.start(QStringLiteral(VANTELO_EXPORT_PATH),
+        p.start(exporterProgram(),
                 {QStringLiteral("--alias"), QStringLiteral("PGTESTE"), QStringLiteral("--user"),
                  pg.user, QStringLiteral("--query"), QLatin1String(bigSelect),
                  QStringLiteral("--format"), QLatin1String(format), QStringLiteral("--out"), out});
