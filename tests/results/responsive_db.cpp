@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
@@ -85,9 +86,19 @@ std::function<bool()> timerMoved(TFMainComponents& ui, WindowWait& wait, PaintCo
     };
 }
 
-// Runs the application's loop, as after a command, until ready() holds.
+// Runs the application's own loop, as after a command (it goes idle in
+// between), until ready() holds.
 bool idleUntil(const std::function<bool()>& ready) {
-    return QTest::qWaitFor(ready, kStateTimeoutMs);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (ready())
+            loop.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(kStateTimeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return ready();
 }
 
 } // namespace
