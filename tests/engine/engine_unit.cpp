@@ -245,8 +245,7 @@ TEST(ValueText, RegionalDisplayAndExactInput) {
 
 // ODBC text taken as the driver's bytes only when they are well-formed
 // UTF-8; anything else goes back to the driver's UTF-16.
-// The bytes a driver hands over are taken as text only when they are UTF-8;
-// OdbcText.LatinBytesOfANonUtf8DatabaseComeThroughUtf16 reads such a value.
+// The bytes a driver hands over are taken as text only when they are UTF-8.
 TEST(OdbcText, Latin1BytesAreNotUtf8) {
     const QByteArray latin1("caf\xE9");
     EXPECT_FALSE(OdbcValues::isUtf8(latin1.constData(), latin1.size()));

@@ -143,8 +143,8 @@ TEST_F(EngineDb, OdbcTextIsExactInAUtf8AndAnAsciiLocale) {
     }
 
     // A source that is not UTF-8: the session's client encoding set to
-    // Latin-1 behind the driver's back. Its bytes are not the UTF-8 the
-    // locale promises, so each value is read again through UTF-16.
+    // Latin-1 behind the driver's back. psqlODBC follows the encoding the
+    // server reports, so the text is still what libpq reads.
     const QString latinRows = QStringLiteral(" where id in (1, 3, 4, 6)"); // Latin-1 holds them
     const QStringList expected = read("PG", latinRows);
     session = std::make_unique<Session>(AliasStore::parse(
