@@ -60,6 +60,21 @@ long dateValue(const QDate& d) {
     return long(PX_GregorianToSdn(d.year(), d.month(), d.day()) - firstDay);
 }
 
+// pxlib frees a blob file's stream and header only when it opened the file
+// itself; the ones over our own FILE are freed here, before the table's close
+// deletes the blob.
+void releaseBlobStream(pxdoc_t* doc) {
+    pxblob_t* blob = doc->px_blob;
+    if (!blob)
+        return;
+    if (blob->mb_stream)
+        doc->free(doc, blob->mb_stream);
+    if (blob->mb_head)
+        doc->free(doc, blob->mb_head);
+    blob->mb_stream = nullptr;
+    blob->mb_head = nullptr;
+}
+
 } // namespace
 
 // pxlib rewrites the table header and seeks back and forth for every record
@@ -239,6 +254,7 @@ QString ParadoxWriter::blobPath(const QString& tablePath) {
 
 void ParadoxWriter::close() {
     if (m_doc) {
+        releaseBlobStream(m_doc);
         PX_close(m_doc);
         PX_delete(m_doc);
         m_doc = nullptr;
@@ -564,6 +580,7 @@ void ParadoxWriter::finishFiles() {
     if (m_held)
         check(PX_put_record(m_doc, m_previous.data()), m_path);
     m_error.clear();
+    releaseBlobStream(m_doc);
     PX_close(m_doc);
     PX_delete(m_doc);
     m_doc = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/gui/commandrunner.h"
 #include "support/mainwindowfixture.h"
 #include "support/qtprinters.h"
+#include "support/statewait.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/sqleditor.h"
 
@@ -175,8 +176,8 @@ TEST_F(Keys, NoticeCycleRunsOnTheRealTimers) {
     probe().query()->setRequestLive(true);
     ui().Timer2->stop();
     ui().Timer1->start();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return ui().lbRequest->isVisible(); }, 2500));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !ui().lbRequest->isVisible(); }, 4500));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ui().lbRequest->isVisible(); }, kStateTimeoutMs));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !ui().lbRequest->isVisible(); }, kStateTimeoutMs));
 }
 
 TEST_F(Keys, SessionManagerOpensByKeyEvenWhileItsButtonIsHidden) {

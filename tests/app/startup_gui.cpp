@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "editor/editortabs.h"
 #include "support/mainwindowfixture.h"
+#include "support/programs.h"
 #include "support/qtprinters.h"
 #include "widgets/bevelpanel.h"
 #include "widgets/clickablelabel.h"
@@ -265,7 +266,7 @@ TEST(ProgramProcess, AFileSizeLimitIsAFailedWriteNotTheEndOfTheProgram) {
         setrlimit(RLIMIT_FSIZE, &tight);
         std::signal(SIGXFSZ, SIG_DFL);
     });
-    program.start(QStringLiteral(VANTELO_APP_PATH), {});
+    program.start(appProgram(), {});
     ASSERT_TRUE(program.waitForStarted());
     const QString history = QDir(data.path()).filePath(QStringLiteral("vantelo/history.db"));
     QElapsedTimer clock;

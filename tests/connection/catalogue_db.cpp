@@ -7,6 +7,7 @@
 #include "platform/gui/commandrunner.h"
 #include "support/pgmainwindowfixture.h"
 #include "support/qtprinters.h"
+#include "support/statewait.h"
 #include "widgets/sqleditor.h"
 
 #include <QAbstractItemView>
@@ -30,12 +31,17 @@ protected:
                                    "valor numeric(10,2), cliente text); GRANT USAGE ON SCHEMA %1 "
                                    "TO \"%2\"; GRANT ALL ON %1.pedidos TO \"%2\"")
                         .arg(schema, pg.user));
+        // The same table name in another schema, with columns of its own.
+        admin->exec(QStringLiteral("CREATE SCHEMA %1_b; CREATE TABLE %1_b.pedidos (codigo int, "
+                                   "situacao text); GRANT USAGE ON SCHEMA %1_b TO \"%2\"; "
+                                   "GRANT ALL ON %1_b.pedidos TO \"%2\"")
+                        .arg(schema, pg.user));
         startWith({});
     }
     void TearDown() override {
         if (admin) {
             closeMainConnection();
-            admin->exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
+            admin->exec(QStringLiteral("DROP SCHEMA IF EXISTS %1, %1_b CASCADE").arg(schema));
         }
         PgMainWindowFixture::TearDown();
     }
@@ -71,7 +77,7 @@ TEST_F(Completion, PostgreSQLNamesComeFromTheirOwnConnectionAndLeaveTheTransacti
 
     ui().DBGeral->setLogin(LoginParams::forAlias(QStringLiteral("PGTESTE"), pg.user, pg.password));
     ASSERT_TRUE(runCommand([this] { ui().DBGeral->setConnected(true); }));
-    ASSERT_TRUE(probe().catalogue().waitUntilRead(20000));
+    ASSERT_TRUE(probe().catalogue().waitUntilRead(kStateTimeoutMs));
     // The user's transaction, with a row of its own.
     editor().setText(QStringLiteral("insert into %1.pedidos values (1, 2.5, 'x')").arg(schema));
     ASSERT_TRUE(runCommand([this] { main().btExecClick(); }));
@@ -80,13 +86,15 @@ TEST_F(Completion, PostgreSQLNamesComeFromTheirOwnConnectionAndLeaveTheTransacti
     ASSERT_FALSE(before.isEmpty());
 
     runCommand([this] { probe().catalogue().refresh(); }); // read again, as on demand
-    ASSERT_TRUE(probe().catalogue().waitUntilRead(20000));
+    ASSERT_TRUE(probe().catalogue().waitUntilRead(kStateTimeoutMs));
     EXPECT_EQ(offered(QStringLiteral("select * from %1.").arg(schema)), QStringList({"pedidos"}));
     const QStringList columns = {"numero", "valor", "cliente"};
     EXPECT_EQ(offered(QStringLiteral("select * from %1.pedidos as ped where ped.").arg(schema)),
               columns);
     EXPECT_EQ(offered(QStringLiteral("select * from %1.pedidos where pedidos.").arg(schema)),
               columns);
+    EXPECT_EQ(offered(QStringLiteral("select * from %1_b.pedidos p where p.").arg(schema)),
+              (QStringList{"codigo", "situacao"}));
     EXPECT_TRUE(offered(QStringLiteral("select * from pe")).contains(QStringLiteral("pedidos")));
 
     // The popup on Ctrl+Space; Enter puts the name in.
@@ -153,7 +161,7 @@ TEST_F(SqliteCompletion, SQLiteNamesComeFromSqliteMasterAndTableInfo) {
     ASSERT_TRUE(runCommand([this] { ui().DBGeral->setConnected(true); }))
         << dlg().asked().value(0).text.toStdString();
     ui().DBGeral->StartTransaction();
-    ASSERT_TRUE(probe().catalogue().waitUntilRead(20000));
+    ASSERT_TRUE(probe().catalogue().waitUntilRead(kStateTimeoutMs));
     EXPECT_EQ(offered(QStringLiteral("select * from main.")), QStringList({"vw_cli", "zm_cli"}));
     const QStringList columns = {"codcli", "nomcli", "cid cli"};
     EXPECT_EQ(offered(QStringLiteral("select * from main.zm_cli c where c.")), columns);
@@ -185,7 +193,7 @@ TEST_F(SqliteCompletion, OdbcNamesComeFromTheDriversCatalogueFunctions) {
         LoginParams::forAlias(QStringLiteral("LOJAODBC"), QStringLiteral("suporte"), QString()));
     ASSERT_TRUE(runCommand([this] { ui().DBGeral->setConnected(true); }))
         << dlg().asked().value(0).text.toStdString();
-    ASSERT_TRUE(probe().catalogue().waitUntilRead(20000));
+    ASSERT_TRUE(probe().catalogue().waitUntilRead(kStateTimeoutMs));
     EXPECT_EQ(offered(QStringLiteral("select * from zm_cli as c where c.")),
               QStringList({"codcli", "nomcli", "cid cli"}));
     EXPECT_EQ(offered(QStringLiteral("select * from vw_cli v where v.")), QStringList({"codcli"}));

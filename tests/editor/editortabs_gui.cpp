@@ -2,6 +2,7 @@
 #include "editor/editortabs.h"
 #include "support/mainwindowfixture.h"
 #include "support/qtprinters.h"
+#include "support/statewait.h"
 #include "widgets/sqleditor.h"
 
 #include <QAction>
@@ -127,10 +128,10 @@ TEST_F(Tabs, SaveIndicatorFollowsTheCurrentEditor) {
 
 TEST_F(Tabs, TypingIsSeenByTheRunningTimerWithinATick) {
     QTest::keyClicks(main().currentEditor(), QStringLiteral("s"));
-    pump(250);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return glyph() == 8; }, kStateTimeoutMs));
     EXPECT_EQ(glyph(), 8);
     QTest::keyClick(main().currentEditor(), Qt::Key_Backspace);
-    pump(250);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return glyph() == 7; }, kStateTimeoutMs));
     EXPECT_EQ(glyph(), 7);
 }
 

@@ -554,6 +554,9 @@ TEST_F(SqlFilesTest, UtfEightFilesKeepTheirFormAndWindows1252FilesTheirsByteForB
          QStringLiteral("select 'ação €'\r\n"), QStringLiteral("Windows-1252")},
         {"ascii.sql", QByteArray("select 1\r\n"), QStringLiteral("select 1\r\n"),
          QStringLiteral("Windows-1252")},
+        // Plain ASCII after a byte-order mark is still the marked UTF-8.
+        {"asciibom.sql", QByteArray("\xEF\xBB\xBFselect 1\r\n"), QStringLiteral("select 1\r\n"),
+         QStringLiteral("UTF-8 com BOM")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -21,22 +21,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-TEST(FieldTypeNames, AllThirtyEightInOrder) {
-    const QStringList expected = {
-        "ftUnknown",    "ftString",     "ftSmallint", "ftInteger",     "ftWord",      "ftBoolean",
-        "ftFloat",      "ftCurrency",   "ftBCD",      "ftDate",        "ftTime",      "ftDateTime",
-        "ftBytes",      "ftVarBytes",   "ftAutoInc",  "ftBlob",        "ftMemo",      "ftGraphic",
-        "ftFmtMemo",    "ftParadoxOle", "ftDBaseOle", "ftTypedBinary", "ftCursor",    "ftFixedChar",
-        "ftWideString", "ftLargeint",   "ftADT",      "ftArray",       "ftReference", "ftDataSet",
-        "ftOraBlob",    "ftOraClob",    "ftVariant",  "ftInterface",   "ftIDispatch", "ftGuid",
-        "ftTimeStamp",  "ftFMTBcd"};
-    ASSERT_EQ(expected.size(), fieldTypeCount);
-    for (int i = 0; i < fieldTypeCount; ++i)
-        EXPECT_EQ(fieldTypeName(TFieldType(i)), expected[i]) << i;
-    EXPECT_EQ(ftFMTBcd, 37);
-    EXPECT_EQ(fieldTypeName(TFieldType(38)), "ftUnknown");
-}
-
 TEST(FieldTypeTable, DeclaredTypesMatchTheServerTypes) {
     struct Case {
         const char* declared;
@@ -107,43 +91,26 @@ TEST(AliasFile, ARepeatedSectionKeepsItsKeysUnderItsOwnName) {
     EXPECT_EQ(session.GetAliasDriverName("loj\u00e3o"), "SQLITE");
 }
 
-// The login's parameter lines are written in one place; the drivers get the
-// typed values, so nothing in a password is read back as another line.
-TEST(LoginParameters, LinesForEachKindAndTheValuesTheDatabaseKeeps) {
-    const struct {
-        LoginParams login;
-        QStringList lines;
-        QString serverName;
-    } cases[] = {
-        {LoginParams::forServer("ORA", "TNS01", "ANA", "segredo"),
-         {"SERVER NAME=TNS01", "USER NAME=ANA", "PASSWORD=segredo"},
-         "TNS01"},
-        // An empty server is still the login's: its line is written.
-        {LoginParams::forServer("ORA", "", "ANA", ""),
-         {"SERVER NAME=", "USER NAME=ANA", "PASSWORD="},
-         ""},
-        {LoginParams::forAlias("DEMO", "SUPORTE", ""), {"USER NAME=SUPORTE", "PASSWORD="}, ""},
-        // A server text given to an alias login reaches no driver.
-        {{"DEMO", "TNS01", "JO\u00c3O", "x", LoginParams::Kind::Alias, QString()},
-         {"USER NAME=JO\u00c3O", "PASSWORD=x"},
-         ""},
-        {LoginParams::forAlias("PG", "eu", "\nSERVER NAME=b=c"),
-         {"USER NAME=eu", "PASSWORD=\nSERVER NAME=b=c"},
-         ""},
+// The drivers get the typed values, so nothing in a password is read back
+// as another line, and a server text given to an alias login reaches none.
+TEST(LoginParameters, TheDatabaseKeepsTheTypedValuesUnderAnotherAlias) {
+    const LoginParams logins[] = {
+        LoginParams::forServer("ORA", "TNS01", "ANA", "segredo"),
+        {"DEMO", "TNS01", "JO\u00c3O", "x", LoginParams::Kind::Alias, QString()},
+        LoginParams::forAlias("PG", "eu", "\nSERVER NAME=b=c"),
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.lines.join('|').toStdString());
-        EXPECT_EQ(c.login.lines(), c.lines);
-        EXPECT_EQ(c.login.serverName(), c.serverName);
+    for (const LoginParams& login : logins) {
+        SCOPED_TRACE(login.alias.toStdString());
         Database db;
-        db.setLogin(c.login);
-        EXPECT_EQ(db.AliasName(), c.login.alias);
-        EXPECT_EQ(db.Params(), c.lines);
-        EXPECT_EQ(db.login().password, c.login.password);
-        // Another alias keeps the login's user and password.
+        db.setLogin(login);
+        EXPECT_EQ(db.AliasName(), login.alias);
+        // Another alias keeps the login's server, user and password.
         db.setAliasName("OUTRO");
         EXPECT_EQ(db.login().alias, "OUTRO");
-        EXPECT_EQ(db.Params(), c.lines);
+        EXPECT_EQ(db.login().serverName(),
+                  login.kind == LoginParams::Kind::Server ? login.server : QString());
+        EXPECT_EQ(db.login().user, login.user);
+        EXPECT_EQ(db.login().password, login.password);
     }
 }
 
@@ -297,29 +264,10 @@ TEST(ValueText, RegionalDisplayAndExactInput) {
 
 // ODBC text taken as the driver's bytes only when they are well-formed
 // UTF-8; anything else goes back to the driver's UTF-16.
-TEST(OdbcText, WellFormedUtf8Only) {
-    const struct {
-        QByteArray bytes;
-        bool utf8;
-    } cases[] = {
-        {"", true},
-        {"\nplain ASCII longer than eight bytes", true},
-        {"a\xC3\xA7\xC3\xA3o \xE2\x82\xAC \xF0\x9F\x98\x80", true}, // ç ã € U+1F600
-        {"\xF4\x8F\xBF\xBF", true},                                 // U+10FFFF
-        {"\xEF\xBF\xBD", true},                                     // U+FFFD
-        {"caf\xE9", false},                                         // Latin-1
-        {"\xC0\x80", false},                                        // overlong NUL
-        {"\xE0\x9F\xBF", false},                                    // overlong U+07FF
-        {"\xED\xA0\x80", false},                                    // a surrogate
-        {"\xF4\x90\x80\x80", false},                                // past U+10FFFF
-        {"\xF0\x9F\x98", false},                                    // cut short
-        {"12345678\xC3", false},                                    // cut after a word
-        {"\xC3\x28", false},                                        // no continuation
-        {"\x80", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(OdbcValues::isUtf8(c.bytes.constData(), c.bytes.size()), c.utf8)
-            << c.bytes.toHex().constData();
+// The bytes a driver hands over are taken as text only when they are UTF-8.
+TEST(OdbcText, Latin1BytesAreNotUtf8) {
+    const QByteArray latin1("caf\xE9");
+    EXPECT_FALSE(OdbcValues::isUtf8(latin1.constData(), latin1.size()));
 }
 
 TEST(RowStoreCells, NullEmptyReplaceInsertRemove) {

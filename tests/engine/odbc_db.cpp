@@ -119,17 +119,17 @@ TEST_F(EngineDb, OdbcTextIsExactInAUtf8AndAnAsciiLocale) {
     admin("INSERT INTO " + t +
           " VALUES (1, E'\\nab', E'\\nlinha'), (2, '\U0001F600\U0001F600\U0001F600', "
           "repeat('é', 40000)), (3, '', ''), (4, NULL, NULL), "
-          "(5, 'ção', repeat('a', 4096) || '\U0001F600')");
-    auto read = [&](const char* alias) {
+          "(5, 'ção', repeat('a', 4096) || '\U0001F600'), (6, 'açã', repeat('ç', 5000))");
+    auto read = [&](const char* alias, const QString& where = QString()) {
         auto db = connect(alias);
         Query q;
         q.setDatabase(db.get());
-        q.setSQL("select * from " + t + " order by id");
+        q.setSQL("select * from " + t + where + " order by id");
         q.Open();
         return cells(q);
     };
     const QStringList pg = read("PG");
-    ASSERT_EQ(pg.size(), 15);
+    ASSERT_EQ(pg.size(), 18);
     EXPECT_EQ(pg[1], QByteArray("\nab").toHex());
     const QByteArray ctype = std::setlocale(LC_CTYPE, nullptr);
     for (const char* locale : {"C.UTF-8", "C"}) {
@@ -141,6 +141,24 @@ TEST_F(EngineDb, OdbcTextIsExactInAUtf8AndAnAsciiLocale) {
         }
         std::setlocale(LC_CTYPE, ctype.constData());
     }
+
+    // A source that is not UTF-8: the session's client encoding set to
+    // Latin-1 behind the driver's back. psqlODBC follows the encoding the
+    // server reports, so the text is still what libpq reads.
+    const QString latinRows = QStringLiteral(" where id in (1, 3, 4, 6)"); // Latin-1 holds them
+    const QStringList expected = read("PG", latinRows);
+    session = std::make_unique<Session>(AliasStore::parse(
+        QStringLiteral(
+            "[LATIN1]\nDRIVER=ODBC\nODBC DRIVER=PostgreSQL Unicode\nODBC OPTIONS=Server=%1;"
+            "Port=%2;Database=%3;ConnSettings=SET client_encoding TO 'LATIN1'\n")
+            .arg(this->pg->host)
+            .arg(this->pg->port)
+            .arg(this->pg->database)));
+    {
+        EnvVar all("LC_ALL", "C.UTF-8");
+        EXPECT_EQ(read("LATIN1", latinRows), expected);
+    }
+    std::setlocale(LC_CTYPE, ctype.constData());
 }
 
 // A microsecond timestamp, a numeric no double holds and a character
@@ -382,8 +400,9 @@ TEST_F(EngineDb, OdbcCancelStopsTheRunningStatement) {
     auto db = connect("ODBCPG");
     DriverConnection& c = db->connection();
     std::atomic<bool> done = false;
+    // Until the statement ends, however long it takes to start.
     std::thread canceller([&] {
-        for (int i = 0; i < 100 && !done; ++i) {
+        while (!done) {
             QThread::msleep(100);
             c.cancel();
         }
@@ -393,7 +412,7 @@ TEST_F(EngineDb, OdbcCancelStopsTheRunningStatement) {
     EXPECT_THROW(c.openCursor("select pg_sleep(60)"), EngineError);
     done = true;
     canceller.join();
-    EXPECT_LT(timer.elapsed(), 30000);
+    EXPECT_LT(timer.elapsed(), 50000) << "ended well before its own 60 seconds";
     c.cancel(); // nothing running: no effect
     Query q;
     q.setDatabase(db.get());

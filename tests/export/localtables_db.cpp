@@ -12,6 +12,7 @@
 #include "platform/errors.h"
 #include "support/filereaders.h"
 #include "support/qtprinters.h"
+#include "support/statewait.h"
 
 #include <QDate>
 #include <QDir>
@@ -25,6 +26,28 @@ extern "C" {
 }
 
 namespace {
+
+// One record's bytes of a field, found by the lengths the table's header
+// gives (python-dbf strips a character field's blanks, so its width is read
+// here).
+QByteArray rawField(const QString& path, int record, const QByteArray& field) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<no file>";
+    const QByteArray d = f.readAll();
+    const auto word = [&](int at) { return int(quint8(d[at])) | int(quint8(d[at + 1])) << 8; };
+    const int headerLength = word(8), recordLength = word(10);
+    int offset = 1; // the deletion flag
+    for (int at = 32; at + 32 <= headerLength && d[at] != '\r'; at += 32) {
+        const int length = quint8(d[at + 16]);
+        if (QByteArray(d.constData() + at).left(11).toUpper() == field) {
+            const qsizetype start = headerLength + qsizetype(record) * recordLength + offset;
+            return start + length <= d.size() ? d.mid(start, length) : "<short file>";
+        }
+        offset += length;
+    }
+    return "<no field>";
+}
 
 // 300 characters, accented, longer than any character field.
 QString longText() {
@@ -143,6 +166,9 @@ TEST_F(LocalTables, DBaseAndFoxProTablesReadBackByPythonDbf) {
         EXPECT_EQ(cell(t, 0, 4), "2024-02-29 23:59:58.123");
         EXPECT_EQ(cell(t, 0, 5), "true");
         EXPECT_EQ(cell(t, 0, 6).trimmed(), QString("Ação café"));
+        // Accented letters are one byte each, and the blanks fill the width.
+        EXPECT_EQ(rawField(path(QLatin1String(c.file)), 0, "NAME"),
+                  QByteArray("A\xE7\xE3o caf\xE9").leftJustified(40, ' '));
         EXPECT_EQ(cell(t, 0, 7), longText());
         EXPECT_EQ(cell(t, 0, 8), "0.1");
         EXPECT_EQ(cell(t, 1, 1), "-5");
@@ -647,7 +673,7 @@ TEST_F(LocalTables, FieldsSizedFromTheDataReadTheResultOnce) {
         qint64 after = tuplesRead();
         QElapsedTimer clock;
         clock.start();
-        while (after == before && clock.elapsed() < 20000) {
+        while (after == before && clock.elapsed() < kStateTimeoutMs) {
             QThread::msleep(50);
             after = tuplesRead();
         }

@@ -3,6 +3,7 @@
 #include "history/sqlhistory.h"
 #include "platform/gui/commandrunner.h"
 #include "support/pgmainwindowfixture.h"
+#include "support/statewait.h"
 #include "widgets/sqleditor.h"
 
 #include "engine/database.h"
@@ -134,7 +135,9 @@ TEST_F(HistoryDb, AnUnusableHistoryIsReportedOnceAndExecutionGoesOn) {
     connectDirect();
     ASSERT_TRUE(execute(QStringLiteral("select id from %1").arg(table)));
     ASSERT_TRUE(execute(QStringLiteral("select count(*) from %1").arg(table)));
-    pump(1500);
+    // The history's next write (its timer's work) fails again, silently.
+    probe().history()->store().flush();
+    pump();
     EXPECT_EQ(dlg().messages().size(), 1);
     EXPECT_EQ(probe().query()->fetchedCount(), 1);
 }

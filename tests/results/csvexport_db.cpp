@@ -72,7 +72,7 @@ TEST_F(CsvExport, AnAwkwardResultIsWhatPsqlCopyWritesAndPythonReadsItBack) {
     const auto cell = [&](int row, int column) { return ours[row].toArray()[column].toString(); };
     EXPECT_EQ(cell(9, 1).size(), 100000) << "written whole";
     EXPECT_EQ(cell(7, 1), QStringLiteral("emoji 😀 fim"));
-    EXPECT_EQ(cell(4, 1), QStringLiteral("\nLF no início"));
+    EXPECT_EQ(cell(4, 1), QStringLiteral("\nLF no início\rCR só"));
     EXPECT_EQ(cell(5, 1), QStringLiteral("\r\nCR LF no início"));
     EXPECT_EQ(cell(1, 2), QStringLiteral("1234567890123456789012345678.0123456789"));
     EXPECT_EQ(cell(1, 3), QStringLiteral("2024-02-29 13:45:56.123456"));

@@ -8,6 +8,7 @@
 #include "results/exportprogress.h"
 #include "results/formatcombo.h"
 #include "support/filereaders.h"
+#include "support/statewait.h"
 #include "support/unprivileged.h"
 #include "widgets/statuspanelbar.h"
 
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -246,15 +246,22 @@ TEST_F(ExportCommandDb, EscStopsALongExportAndKeepsTheEarlierFile) {
             dlg().answer(mrYes);
         QString shown;
         int records = -1;
-        QTimer::singleShot(0, ui().gd_dados, [&] {
-            auto* label = ui().StatusBar1->findChild<QLabel*>(QStringLiteral("exportProgress"));
-            shown = label ? label->text() : QString();
-            // Keys other than Esc do nothing meanwhile.
-            QTest::keyClick(ui().gd_dados, Qt::Key_F12);
-            records = probe().query()->RecNo();
-            QTest::keyClick(ui().gd_dados, Qt::Key_Escape);
-        });
+        // Once the progress shows, the user presses keys.
+        ActWhen user(
+            [&] {
+                auto* label = ui().StatusBar1->findChild<QLabel*>(QStringLiteral("exportProgress"));
+                shown = label ? label->text() : QString();
+                return !shown.isEmpty();
+            },
+            [&] {
+                // Keys other than Esc do nothing meanwhile.
+                QTest::keyClick(ui().gd_dados, Qt::Key_F12);
+                records = probe().query()->RecNo();
+                QTest::keyClick(ui().gd_dados, Qt::Key_Escape);
+            },
+            0);
         EXPECT_FALSE(f12());
+        ASSERT_TRUE(user.done());
         EXPECT_TRUE(shown.contains(QLatin1String("registros gravados"))) << shown.toStdString();
         EXPECT_GT(records, 0);
         EXPECT_EQ(contents(path), "earlier");

@@ -7,6 +7,7 @@
 
 #include "results/exportprogress.h"
 #include "support/filereaders.h"
+#include "support/programs.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -14,10 +15,6 @@
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
-
-#if !defined(VANTELO_EXPORT_PATH)
-#error "VANTELO_EXPORT_PATH names vantelo-export"
-#endif
 
 // Ten rows: NULL and '' apart, quotes and commas, line breaks at position 0
 // (LF and CR LF), accents, an emoji, blanks around, texts of 100,000 and
@@ -30,15 +27,17 @@ inline QString awkwardSelect(const QString& ativo = QStringLiteral("ativo")) {
                "select id, texto, valor, quando, dia, %1, bytes, f, grande, tz, hora, preco from ("
                "select g as id, "
                "case g when 1 then null when 2 then '' when 3 then 'aspas \"duplas\", vírgula' "
-               "when 4 then E'\\nLF no início' when 5 then E'\\r\\nCR LF no início' "
+               "when 4 then E'\\nLF no início\\rCR só' when 5 then E'\\r\\nCR LF no início' "
                "when 6 then 'ação, pão, € ñ' when 7 then 'emoji 😀 fim' when 8 then '  brancos  ' "
                "when 9 then repeat('çx', 50000) when 10 then repeat('y', 40000) end as texto, "
                "(case g when 1 then 1234567890123456789012345678.0123456789 when 2 then 1.5 "
                "when 3 then null when 4 then -0.0000000001 else g * 1.25 end)::numeric(38,10) "
                "as valor, "
                "case g when 5 then null when 6 then timestamp '1899-12-31 23:59:59.999999' "
+               "when 8 then timestamp '1950-06-01 12:00:00 BC' "
                "else timestamp '2024-02-28 13:45:56.123456' + g * interval '1 day' end as quando, "
-               "case g when 7 then null else date '2024-01-30' + g end as dia, "
+               "case g when 7 then null when 8 then date '2024-01-15 BC' "
+               "else date '2024-01-30' + g end as dia, "
                "case g % 3 when 0 then true when 1 then false end as ativo, "
                "case g when 1 then '\\x00ff10'::bytea when 2 then ''::bytea when 3 then null "
                "else convert_to('é' || g, 'UTF8') end as bytes, "
@@ -150,7 +149,7 @@ protected:
         env.insert(QStringLiteral("VANTELO_ALIASES"), ini.fileName());
         env.insert(QStringLiteral("VANTELO_PASSWORD"), pg.password);
         const ProgramRun run =
-            runProgram(QStringLiteral(VANTELO_EXPORT_PATH),
+            runProgram(exporterProgram(),
                        {QStringLiteral("--alias"), alias, QStringLiteral("--user"), pg.user,
                         QStringLiteral("--query"), sql, QStringLiteral("--format"),
                         QLatin1String(format), QStringLiteral("--out"), path},

@@ -6,6 +6,7 @@
 #include "resultsfixture.h"
 
 #include "support/pgtest.h"
+#include "support/programs.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -21,8 +22,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if !defined(VANTELO_REFERENCE_DIR) || !defined(VANTELO_EXPORT_PATH)
-#error "VANTELO_REFERENCE_DIR names the reference files, VANTELO_EXPORT_PATH vantelo-export"
+#if !defined(VANTELO_REFERENCE_DIR)
+#error "VANTELO_REFERENCE_DIR names the reference files"
 #endif
 
 namespace {
@@ -228,7 +229,7 @@ protected:
         env.insert(QStringLiteral("VANTELO_PASSWORD"), password);
         p.setProcessEnvironment(env);
         p.setStandardInputFile(QProcess::nullDevice());
-        p.start(QStringLiteral(VANTELO_EXPORT_PATH), args);
+        p.start(exporterProgram(), args);
         p.waitForFinished(120000);
         return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError()), p.exitStatus()};
     }
@@ -272,7 +273,7 @@ TEST_F(HeadlessExport, EveryFormatWritesWhatTheProgramWrites) {
 // The exporter links no widget library: it runs where no Qt Widgets exists.
 TEST_F(HeadlessExport, LinksNoWidgets) {
     QProcess ldd;
-    ldd.start(QStringLiteral("ldd"), {QStringLiteral(VANTELO_EXPORT_PATH)});
+    ldd.start(QStringLiteral("ldd"), {exporterProgram()});
     ASSERT_TRUE(ldd.waitForFinished(30000));
     const QString libraries = QString::fromLocal8Bit(ldd.readAllStandardOutput());
     EXPECT_TRUE(libraries.contains(QLatin1String("libQt6Gui"))) << libraries.toStdString();
@@ -388,7 +389,7 @@ TEST_F(HeadlessExport, AnInterruptedExportLeavesNoTemporaryFile) {
         env.insert(QStringLiteral("VANTELO_PASSWORD"), pg.password);
         p.setProcessEnvironment(env);
         p.setStandardInputFile(QProcess::nullDevice());
-        p.start(QStringLiteral(VANTELO_EXPORT_PATH),
+        p.start(exporterProgram(),
                 login() + QStringList{QStringLiteral("--query"), slow, QStringLiteral("--format"),
                                       QLatin1String(format), QStringLiteral("--out"),
                                       QDir(folder.path()).filePath(QStringLiteral("saida"))});

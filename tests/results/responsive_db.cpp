@@ -4,6 +4,7 @@
 #include "resultsfixture.h"
 
 #include "app/windowwait.h"
+#include "support/statewait.h"
 #include "widgets/statuspanelbar.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <sqlite3.h>
 #include <thread>
 
@@ -84,11 +86,19 @@ std::function<bool()> timerMoved(TFMainComponents& ui, WindowWait& wait, PaintCo
     };
 }
 
-// Lets the application's loop go idle once, as it does after a command.
-void idleLoop() {
+// Runs the application's own loop, as after a command (it goes idle in
+// between), until ready() holds.
+bool idleUntil(const std::function<bool()>& ready) {
     QEventLoop loop;
-    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (ready())
+            loop.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(kStateTimeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
+    return ready();
 }
 
 } // namespace
@@ -114,15 +124,15 @@ TEST_F(ResponsiveDb, ASleepingStatementKeepsTheWindowAliveAndEscCancelsIt) {
     });
     EXPECT_FALSE(execute(QStringLiteral("select pg_sleep(30)")));
     ASSERT_TRUE(user.done());
-    // A generous bound: the cancel itself takes milliseconds.
-    EXPECT_LT(sinceEsc.elapsed(), 10000);
+    // The statement ended well before its own 30 seconds.
+    EXPECT_LT(sinceEsc.elapsed(), 25000);
     EXPECT_TRUE(seen.timerChanged);
     EXPECT_TRUE(seen.busyCursor);
     EXPECT_TRUE(seen.cancelShown);
     EXPECT_TRUE(cancelledMessage()) << errorsShown().join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(ui().lblTimer->isVisible()) << "a failed run hides the timer, as before";
     EXPECT_FALSE(wait().cancelButton()->isVisible());
-    idleLoop();
+    EXPECT_TRUE(idleUntil([] { return QApplication::overrideCursor() == nullptr; }));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // The connection goes on.
@@ -271,7 +281,8 @@ TEST_F(ResponsiveDb, EscWhileTheServerHostStopsAnsweringKeepsTheWindowAlive) {
     const pid_t postmaster = pid_t(pidFile.readLine().trimmed().toInt());
     ASSERT_GT(postmaster, 0);
     // The host answers again after a while whatever happens, so a window
-    // frozen inside the cancel thaws and the test reports it.
+    // frozen inside the cancel thaws and the test reports it (the checks
+    // below look at states, so this bound only ends a broken run).
     std::atomic<bool> stopped = false;
     const auto resume = [&] {
         if (stopped.exchange(false))
@@ -283,44 +294,48 @@ TEST_F(ResponsiveDb, EscWhileTheServerHostStopsAnsweringKeepsTheWindowAlive) {
         while (!finished) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             stoppedFor = stopped ? stoppedFor + 100 : 0;
-            if (stoppedFor >= 5000)
+            if (stoppedFor >= 30000)
                 resume();
         }
     });
     connectDirect();
     PaintCounter paints(ui().lblTimer);
-    qint64 escMs = -1;
+    bool escReturnedWhileStopped = false;
     int paintsAtEsc = 0, paintsLater = 0;
     QString buttonText, timerAtEsc, timerLater;
     bool buttonEnabled = true, closed = true;
     dlg().answer(mrNo);
+    std::unique_ptr<ActWhen> later;
     DuringWait user(
         wait(), [] { return true; },
         [&] {
             ASSERT_EQ(::kill(postmaster, SIGSTOP), 0);
             stopped = true;
-            QElapsedTimer clock;
-            clock.start();
             QTest::keyClick(main().currentEditor(), Qt::Key_Escape);
-            escMs = clock.elapsed();
+            // A window frozen inside the cancel returns only once the host
+            // answers again.
+            escReturnedWhileStopped = stopped;
             paintsAtEsc = paints.count;
             timerAtEsc = ui().lblTimer->text();
-            // Long enough for the label's seconds to move on.
-            QTimer::singleShot(1500, [&] {
-                paintsLater = paints.count;
-                timerLater = ui().lblTimer->text();
-                buttonText = wait().cancelButton()->text();
-                buttonEnabled = wait().cancelButton()->isEnabled();
-                closed = main().close();
-                resume();
-            });
+            // Once the label's seconds have moved on and the window painted.
+            later = std::make_unique<ActWhen>(
+                [&] { return ui().lblTimer->text() != timerAtEsc && paints.count > paintsAtEsc; },
+                [&] {
+                    paintsLater = paints.count;
+                    timerLater = ui().lblTimer->text();
+                    buttonText = wait().cancelButton()->text();
+                    buttonEnabled = wait().cancelButton()->isEnabled();
+                    closed = main().close();
+                    resume();
+                });
         });
     EXPECT_FALSE(execute(QStringLiteral("select pg_sleep(30)")));
     resume();
     finished = true;
     watchdog.join();
     ASSERT_TRUE(user.done());
-    EXPECT_LT(escMs, 1000);
+    ASSERT_TRUE(later && later->done()) << "the window stayed frozen after Esc";
+    EXPECT_TRUE(escReturnedWhileStopped) << "Esc waited for the stopped host";
     EXPECT_NE(timerLater, timerAtEsc) << "the clock went on after Esc";
     EXPECT_GT(paintsLater, paintsAtEsc) << "the window painted after Esc";
     EXPECT_EQ(buttonText, QStringLiteral("Cancelando..."));

@@ -115,6 +115,16 @@ TEST_F(ResultsDb, CtrlEnterRunsTheStatementUnderTheCursorOrTheSelection) {
     EXPECT_EQ(probe().query()->SQL(), "select 3");
     EXPECT_EQ(structureColumn(0), QStringList({"?column?"}));
 
+    // A selection over several lines keeps its line breaks: the comment ends
+    // where its line does.
+    cursor.setPosition(int(editor.toPlainText().indexOf(QStringLiteral("select 'a;b'"))));
+    cursor.setPosition(int(editor.toPlainText().indexOf(QStringLiteral(" as dois"))),
+                       QTextCursor::KeepAnchor);
+    editor.setTextCursor(cursor);
+    QTest::keyClick(&editor, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(structureColumn(0), QStringList({"segundo", "?column?"}));
+    EXPECT_FALSE(probe().query()->SQL().contains(QChar::ParagraphSeparator));
+
     EXPECT_TRUE(dlg().asked().isEmpty());
     QTest::keyClick(&editor, Qt::Key_E, Qt::ControlModifier);
     EXPECT_TRUE(errorsShown().isEmpty()) << "Ctrl+E runs the three statements one by one";

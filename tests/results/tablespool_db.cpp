@@ -2,6 +2,7 @@
 // hidden spool beside the table while they read them once; an interrupted
 // export leaves neither the spool nor the table's temporary files behind.
 #include "support/pgtest.h"
+#include "support/programs.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,10 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-
-#ifndef VANTELO_EXPORT_PATH
-#error "VANTELO_EXPORT_PATH names vantelo-export"
-#endif
 
 TEST(TableSpool, AnInterruptedExportLeavesNoSpool) {
     const auto pg = PgTestServer::fromEnvironment();
@@ -47,7 +44,7 @@ TEST(TableSpool, AnInterruptedExportLeavesNoSpool) {
         env.insert(QStringLiteral("VANTELO_PASSWORD"), pg->password);
         p.setProcessEnvironment(env);
         p.setStandardInputFile(QProcess::nullDevice());
-        p.start(QStringLiteral(VANTELO_EXPORT_PATH),
+        p.start(exporterProgram(),
                 {QStringLiteral("--alias"), QStringLiteral("PGTESTE"), QStringLiteral("--user"),
                  pg->user, QStringLiteral("--query"), slow, QStringLiteral("--format"),
                  QLatin1String(format), QStringLiteral("--out"),

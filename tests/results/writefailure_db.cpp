@@ -5,6 +5,7 @@
 #include "resultsfixture.h"
 
 #include "support/pgtest.h"
+#include "support/programs.h"
 
 #include <QDir>
 #include <QProcess>
@@ -157,7 +158,7 @@ protected:
         env.insert(QStringLiteral("VANTELO_PASSWORD"), pg.password);
         p.setProcessEnvironment(env);
         p.setStandardInputFile(QProcess::nullDevice());
-        p.start(QStringLiteral(VANTELO_EXPORT_PATH),
+        p.start(exporterProgram(),
                 {QStringLiteral("--alias"), QStringLiteral("PGTESTE"), QStringLiteral("--user"),
                  pg.user, QStringLiteral("--query"), QLatin1String(select),
                  QStringLiteral("--format"), QLatin1String(format), QStringLiteral("--out"), out});

@@ -7,11 +7,13 @@
 #include "engine/query.h"
 #include "export/xlsxexportwriter.h"
 #include "platform/errors.h"
+#include "support/statewait.h"
+#include "widgets/statuspanelbar.h"
 
 #include <QDesktopServices>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -133,10 +135,10 @@ TEST_F(XlsxExport, AnAwkwardResultReadsBackWithExactValuesAndTypes) {
     };
 
     // Texts whole, NULL and '' alike empty, line breaks and the emoji kept.
-    const QString texts[] = {"null", "null", "s:aspas \"duplas\", vírgula", "s:\nLF no início",
-                             // CR in the OOXML escape, which openpyxl leaves as it is
-                             "s:_x000D_\nCR LF no início", "s:ação, pão, € ñ", "s:emoji 😀 fim",
-                             "s:  brancos  "};
+    const QString texts[] = {
+        "null", "null", "s:aspas \"duplas\", vírgula", "s:\nLF no início_x000D_CR só",
+        // CR in the OOXML escape, which openpyxl leaves as it is
+        "s:_x000D_\nCR LF no início", "s:ação, pão, € ñ", "s:emoji 😀 fim", "s:  brancos  "};
     for (int r = 0; r < 8; ++r)
         EXPECT_EQ(text(r + 1, 1), texts[r]) << r + 1;
     EXPECT_EQ(text(9, 1), "s:" + QStringLiteral("çx").repeated(50000).left(32767)) << "cut";
@@ -171,6 +173,9 @@ TEST_F(XlsxExport, AnAwkwardResultReadsBackWithExactValuesAndTypes) {
     EXPECT_TRUE(text(1, 3).startsWith("d:2024-02-29T13:45:56.12")) << text(1, 3).toStdString();
     EXPECT_EQ(format(1, 3), "yyyy-mm-dd hh:mm:ss.000");
     EXPECT_EQ(text(6, 3), "s:1899-12-31 23:59:59.999999");
+    // Before Christ, whatever the year's digits.
+    EXPECT_EQ(text(8, 3), "s:1950-06-01 12:00:00 BC");
+    EXPECT_EQ(text(8, 4), "s:2024-01-15 BC");
     EXPECT_EQ(text(5, 3), "null");
     // timestamptz as the grid shows it, in the session's zone.
     const QString tz = onServer("select (timestamptz '2024-06-01 12:00:00+00' + interval '1 hour')"
@@ -269,11 +274,18 @@ TEST_F(XlsxExport, EscStopsALongExportAndKeepsTheEarlierFile) {
     combo.setCurrentIndex(combo.findData(QStringLiteral("ttXLSX")));
     dlg().choose(path);
     int records = -1;
-    QTimer::singleShot(0, ui().gd_dados, [&] {
-        records = probe().query()->RecNo();
-        QTest::keyClick(ui().gd_dados, Qt::Key_Escape);
-    });
+    ActWhen user(
+        [&] {
+            auto* label = ui().StatusBar1->findChild<QLabel*>(QStringLiteral("exportProgress"));
+            return label && !label->text().isEmpty();
+        },
+        [&] {
+            records = probe().query()->RecNo();
+            QTest::keyClick(ui().gd_dados, Qt::Key_Escape);
+        },
+        0);
     EXPECT_FALSE(runCommand([this] { main().btExportClick(); }));
+    ASSERT_TRUE(user.done());
     EXPECT_GT(records, 0);
     EXPECT_EQ(fileBytes(path), "earlier");
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"longo.xlsx"});

@@ -5,6 +5,7 @@
 #include "connection/tfrmlogin.h"
 #include "engine/session.h"
 #include "platform/appinfo.h"
+#include "support/statewait.h"
 #include "widgets/statuspanelbar.h"
 
 #include <QApplication>
@@ -35,11 +36,11 @@ void MainWindowFixture::startWith(const QStringList& arguments) {
     DMGerenciador = m_manager.get();
     WindowPlacement::show(*m_main);
     m_main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_main.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_main.get(), kStateTimeoutMs));
     QApplication::setActiveWindow(m_main.get());
     // Keys and focus go to the active window only; on a loaded machine the
     // activation can arrive after the first events are pumped.
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get(), kStateTimeoutMs));
     pump();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/gui/inputbox.h"
 #include "platform/gui/qtdialogs.h"
 #include "support/qtprinters.h"
+#include "support/statewait.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,7 +12,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -21,17 +21,21 @@ namespace {
 // box is up.
 QString askWith(const QString& defaultValue, const std::function<void(InputBox&)>& act) {
     bool acted = false;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<InputBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            ADD_FAILURE() << "no input box is showing";
-            if (QWidget* w = QApplication::activeModalWidget())
-                w->close();
-            return;
-        }
-        acted = true;
-        act(*box);
-    });
+    ActWhen user(
+        [] {
+            QWidget* w = QApplication::activeModalWidget();
+            return w && w->isVisible();
+        },
+        [&] {
+            auto* box = qobject_cast<InputBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                ADD_FAILURE() << "no input box is showing";
+                QApplication::activeModalWidget()->close();
+                return;
+            }
+            acted = true;
+            act(*box);
+        });
     QtDialogs qt;
     const QString answer = qt.inputBox(QStringLiteral("Parâmetro para Owner"),
                                        QStringLiteral("Informe o nome para Owner:"), defaultValue);

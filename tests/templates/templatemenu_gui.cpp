@@ -9,6 +9,7 @@
 #include "platform/kindsource.h"
 #include "support/mainwindowfixture.h"
 #include "support/qtprinters.h"
+#include "support/statewait.h"
 #include "templates/templatemenu.h"
 #include "widgets/sqleditor.h"
 #include "widgets/statuspanelbar.h"
@@ -17,8 +18,8 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
+#include <memory>
 
 namespace {
 
@@ -308,11 +309,13 @@ TEST_F(TemplateMenuTest, OracleOnlyItemsFollowTheKindEachTimeTheMenuOpens) {
         return out;
     };
     QStringList seen;
+    std::unique_ptr<ActWhen> user;
     const auto closeSoon = [&] {
-        QTimer::singleShot(0, popup, [&] {
-            seen = visibleItems();
-            popup->close();
-        });
+        user = std::make_unique<ActWhen>([&] { return popup->isVisible(); },
+                                         [&] {
+                                             seen = visibleItems();
+                                             popup->close();
+                                         });
     };
 
     // From the button's arrow, kind PostgreSQL: the six are hidden.
