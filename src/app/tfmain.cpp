@@ -84,7 +84,7 @@ TFMain::TFMain(const QStringList& arguments, QWidget* parent)
     m_transactions = std::make_unique<Transactions>(*DBGeral, *m_query,
                                                     *button(ToolButton::btTransaction), *Timer1);
     m_resultGrid = new ResultGrid(*m_query, *gd_dados, *DBNavigator1, this);
-    m_transactions->setCellEditCommit([this] { commitCellEdit(); });
+    m_transactions->setCellEditCommit([this] { return commitCellEdit(); });
     m_structure = std::make_unique<StructureView>(*grdStru);
     m_execute =
         std::make_unique<ExecuteCommand>(*DBGeral, *m_query, *m_tabs, *m_structure, host, kind);
@@ -124,7 +124,7 @@ void TFMain::setExportEnabled(bool enabled) {
 }
 
 void TFMain::showResultPage() { Dados->setCurrentWidget(pgDados); }
-void TFMain::commitCellEdit() { m_resultGrid->commitOpenEditor(); }
+bool TFMain::commitCellEdit() { return m_resultGrid->commitOpenEditor(); }
 
 QWidget& TFMain::exportStatusBar() { return *StatusBar1; }
 

@@ -172,7 +172,7 @@ private:
     QLabel& timerLabel() override { return *lblTimer; }
     void setExportEnabled(bool enabled) override;
     void showResultPage() override;
-    void commitCellEdit() override;
+    bool commitCellEdit() override;
     // ExportHost
     QString exportFolder() const override { return m_lastFolder.initialDir(); }
     void followExportFile(const QString& file) override { m_lastFolder.followFile(file); }

@@ -38,13 +38,15 @@ void Transactions::closeResult() {
     m_query.setRequestLive(false);
 }
 
-void Transactions::setCellEditCommit(std::function<void()> commitCellEdit) {
+void Transactions::setCellEditCommit(std::function<bool()> commitCellEdit) {
     m_commitCellEdit = std::move(commitCellEdit);
 }
 
 void Transactions::postPendingEdit() {
-    if (m_commitCellEdit)
-        m_commitCellEdit();
+    // A value the field refuses stays typed in its cell (its error was shown)
+    // and nothing is committed.
+    if (m_commitCellEdit && !m_commitCellEdit())
+        throw Abort();
     m_query.checkBrowseMode();
 }
 

@@ -27,7 +27,7 @@ public:
 
     // Puts what is typed in the result grid's open cell into the record, so
     // that a commit posts it first.
-    void setCellEditCommit(std::function<void()> commitCellEdit);
+    void setCellEditCommit(std::function<bool()> commitCellEdit);
 
 private:
     void closeResult();
@@ -43,5 +43,5 @@ private:
     Query& m_query;
     QAbstractButton& m_button;
     QTimer& m_timer1;
-    std::function<void()> m_commitCellEdit;
+    std::function<bool()> m_commitCellEdit;
 };

@@ -74,7 +74,9 @@ void ExecuteCommand::run(const Piece& piece) {
         const QString sql = Trimming::trimControl(piece.text);
         // A live record's edits are posted (or dropped when nothing changed)
         // before its result is replaced; a failed post stops the command.
-        m_host.commitCellEdit();
+        // A value the field refuses stays typed in its cell; the error was shown.
+        if (!m_host.commitCellEdit())
+            throw Abort();
         m_query.checkBrowseMode();
         if (m_pages)
             m_pages->clear();

@@ -29,7 +29,7 @@ public:
     virtual QLabel& timerLabel() = 0;                // lblTimer
     virtual void setExportEnabled(bool enabled) = 0; // cmbTableType and btExport
     virtual void showResultPage() = 0;               // the grid's page of Dados
-    virtual void commitCellEdit() = 0;               // what is typed in the grid's open cell
+    virtual bool commitCellEdit() = 0; // what is typed in the grid's open cell; false: refused
 };
 
 // Elapsed time as the timer label shows it: the locale's long time format

@@ -240,7 +240,7 @@ TEST(ProgramProcess, HelpAndVersionAnswerWithoutADisplay) {
     for (const auto& c : cases) {
         QProcess program;
         program.setProcessEnvironment(env);
-        program.start(QStringLiteral(VANTELO_APP_PATH), {QLatin1String(c.option)});
+        program.start(appProgram(), {QLatin1String(c.option)});
         ASSERT_TRUE(program.waitForFinished(30000)) << c.option;
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << c.option;
         EXPECT_EQ(program.exitCode(), 0) << c.option;

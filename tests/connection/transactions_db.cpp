@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -607,4 +608,21 @@ TEST_F(PgGrid, F7AndThePadlockPostWhatIsTypedInTheOpenCellBeforeTheCommit) {
     EXPECT_TRUE(padlock()->isChecked());
     EXPECT_EQ(probe().query()->State(), dsEdit);
     EXPECT_EQ(probe().query()->FieldByName(QStringLiteral("id"))->AsString(), QStringLiteral("1"));
+
+    // A value the field refuses stops the commit too, still typed in its cell.
+    probe().query()->Cancel();
+    typeWithoutEnter(1, 0, QStringLiteral("abc"));
+    if (HasFatalFailure())
+        return;
+    const QPointer<QWidget> editor = ui().gd_dados->focusWidget();
+    dlg().clear();
+    QTest::keyClick(editor, Qt::Key_F7);
+    ASSERT_EQ(dlg().messages().size(), 1);
+    EXPECT_TRUE(dlg().messages()[0].contains(QStringLiteral("'abc'")))
+        << dlg().messages()[0].toStdString();
+    EXPECT_TRUE(inTransaction());
+    EXPECT_TRUE(padlock()->isChecked());
+    auto* line = qobject_cast<QLineEdit*>(editor.data());
+    ASSERT_NE(line, nullptr) << "the cell's editor stays open";
+    EXPECT_EQ(line->text(), QStringLiteral("abc"));
 }

@@ -8,6 +8,7 @@
 
 #include "engine/query.h"
 #include "results/formatcombo.h"
+#include "support/programs.h"
 
 #include <QAbstractItemView>
 #include <QFileInfo>
@@ -127,7 +128,7 @@ TEST_F(ExportFiles, ExportersRacingOnOneTargetAllSucceedAndLeaveOneWholeFile) {
     for (int i = 0; i < 8; ++i) {
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(env);
-        p->start(QStringLiteral(VANTELO_EXPORT_PATH),
+        p->start(exporterProgram(),
                  {QStringLiteral("--alias"), QStringLiteral("PGTESTE"), QStringLiteral("--user"),
                   pg.user, QStringLiteral("--query"), sql, QStringLiteral("--format"),
                   QStringLiteral("csv"), QStringLiteral("--out"), target});
