@@ -274,10 +274,12 @@ void TFMain::buildStatusBar() {
               100,
               Qt::AlignLeft},
             // What the last execution did (rows and time), after the eight panels.
+            // It takes what the window leaves (the tooltip has the whole text),
+            // so the window keeps its design width.
             P{QStringLiteral("pnResultado"),
               {},
               QStringLiteral("O que a última execução fez"),
-              200,
+              0,
               Qt::AlignLeft},
         },
         this);
