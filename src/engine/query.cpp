@@ -317,6 +317,14 @@ QVariant Query::value(int row, int column) const {
     return typedValue(m_columns[column].shape.type, b);
 }
 
+QString Query::canonicalText(int row, int column) const {
+    if (isNull(row, column))
+        return {};
+    const QByteArrayView b =
+        row == m_current && m_state != dsBrowse ? cellBytes(column) : m_store.cell(row, column);
+    return QString::fromUtf8(b);
+}
+
 QString Query::text(int row, int column) const {
     if (isNull(row, column))
         return {};

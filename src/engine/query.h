@@ -119,6 +119,9 @@ public:
     bool isNull(int row, int column) const;
     QVariant value(int row, int column) const;
     QString text(int row, int column) const;
+    // The cell in the engine's own text, whole (every digit, the fraction and
+    // offset of a timestamp): what the server reads back.
+    QString canonicalText(int row, int column) const;
     int currentRow() const { return m_current; }
     // Moves the current record (posting or cancelling an edit, as First does).
     void setCurrentRow(int row);

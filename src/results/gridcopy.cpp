@@ -1,43 +1,26 @@
 #include "results/gridcopy.h"
 
 #include "engine/field.h"
+#include "engine/fieldtype.h"
 #include "engine/liveselect.h"
 #include "engine/query.h"
 
-#include <QDateTime>
 #include <QLocale>
 #include <QVariant>
 #include <cmath>
 
 namespace {
 
-bool isNumber(TFieldType t) {
-    switch (t) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftAutoInc:
-    case ftLargeint:
-    case ftFMTBcd: return true;
-    default: return false;
-    }
-}
-
-// The value as plain text in the engine's own form (what a server reads back).
+// The value as plain text in the engine's own form (what a server reads back):
+// timestamps keep their whole fraction and offset, numerics every digit.
 QString plain(const Query& q, int row, int column) {
     const QVariant v = q.value(row, column);
     switch (v.typeId()) {
-    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
-    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
     case QMetaType::Double:
         return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
     case QMetaType::QByteArray: return QString::fromLatin1(v.toByteArray().toHex());
-    default: return v.toString();
+    case QMetaType::Bool: return v.toString();
+    default: return q.canonicalText(row, column);
     }
 }
 
@@ -98,7 +81,7 @@ QString GridCopy::insertStatements(const CellBlock& block, const QString& table,
             else if (v.typeId() == QMetaType::QByteArray)
                 values << (postgres ? QStringLiteral("'\\x%1'") : QStringLiteral("X'%1'"))
                               .arg(QString::fromLatin1(v.toByteArray().toHex()));
-            else if (isNumber(type) && type != ftFloat)
+            else if (isNumericType(type) && type != ftFloat)
                 values << plain(q, r, c);
             else if (type == ftFloat && std::isfinite(v.toDouble()))
                 values << plain(q, r, c);

@@ -202,6 +202,18 @@ TEST_F(GridToolsDb, ARangeCopiesAsTabsCsvAndInserts) {
     EXPECT_EQ(
         onServer(QStringLiteral("select string_agg(%1::text, ';' order by id) from %1").arg(table)),
         before);
+
+    // Timestamps keep their whole fraction and their offset; times theirs.
+    ASSERT_TRUE(execute(QStringLiteral(
+        "select timestamp '2024-01-02 03:04:05.123456' as ts, "
+        "timestamptz '2024-01-02 03:04:05.654321+00' as tz, time '23:59:59.999999' as h")));
+    ui().gd_dados->selectAll();
+    tools().copyAsInserts();
+    const QString times = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(times.contains(QStringLiteral("VALUES ('2024-01-02 03:04:05.123456', "
+                                              "'2024-01-02 03:04:05.654321+00', "
+                                              "'23:59:59.999999');")))
+        << times.toStdString();
 }
 
 // NULL is told from an empty text by its shade; the text shown is the same.
