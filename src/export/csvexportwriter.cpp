@@ -45,8 +45,8 @@ bool isTrue(QByteArrayView value, const Field& field) {
 } // namespace
 
 CsvExportWriter::CsvExportWriter(QIODevice& out, const QList<ExportColumn>& columns,
-                                 const ExportLook& look)
-    : GridExportWriter(out, columns, look) {
+                                 const ExportLook& look, bool byteOrderMark)
+    : GridExportWriter(out, columns, look), m_byteOrderMark(byteOrderMark) {
     m_buffer.reserve(flushAt + 64 * 1024);
 }
 
@@ -69,6 +69,8 @@ void CsvExportWriter::field(QByteArrayView value) {
 }
 
 void CsvExportWriter::header() {
+    if (m_byteOrderMark)
+        m_buffer += "\xEF\xBB\xBF";
     for (int i = 0; i < m_columns.size(); ++i) {
         if (i > 0)
             m_buffer += ',';

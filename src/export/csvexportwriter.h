@@ -12,7 +12,10 @@
 // empty text is "" and NULL is nothing, so the two stay apart.
 class CsvExportWriter : public GridExportWriter {
 public:
-    CsvExportWriter(QIODevice& out, const QList<ExportColumn>& columns, const ExportLook& look);
+    // byteOrderMark: the file starts with EF BB BF, for spreadsheets that
+    // read a CSV without one in the ANSI code page.
+    CsvExportWriter(QIODevice& out, const QList<ExportColumn>& columns, const ExportLook& look,
+                    bool byteOrderMark = false);
 
     void header() override;
     void record(int number, const Query& query) override;
@@ -23,4 +26,5 @@ private:
     void flush();
 
     QByteArray m_buffer; // lines not yet written, its memory kept
+    bool m_byteOrderMark;
 };

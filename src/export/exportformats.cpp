@@ -37,13 +37,27 @@ ExportFormat gridFormat(const char* id, const char* name, const char* display,
     return f;
 }
 
+// Ours, beyond the grid's own formats: asked like a table format.
+ExportFormat savedGridFormat(ExportFormat f) {
+    f.file.saveDialog = true;
+    f.file.title = QStringLiteral("Exportar como ") + f.display;
+    return f;
+}
+
+ExportFormat csvFormat() {
+    ExportFormat f =
+        savedGridFormat(gridFormat("ttCSV", "csv", "CSV", wwgetCSV,
+                                   {{QStringLiteral("CSV"), QStringLiteral("*.csv")},
+                                    {QStringLiteral("Todos os Arquivos"), QStringLiteral("*.*")}},
+                                   "csv", "Exporta.csv", {esoShowHeader}, false));
+    f.file.byteOrderMarkOption = true;
+    return f;
+}
+
 QList<ExportFormat> makeFormats() {
     QList<ExportFormat> formats = {
         tableFormat("ttASCII", "ascii", "ASCII", ttASCII, "Arquivos Texto (ASCII)", "txt"),
-        gridFormat("ttCSV", "csv", "CSV", wwgetCSV,
-                   {{QStringLiteral("CSV"), QStringLiteral("*.csv")},
-                    {QStringLiteral("Todos os Arquivos"), QStringLiteral("*.*")}},
-                   "csv", "Exporta.csv", {esoShowHeader}, false),
+        csvFormat(),
         tableFormat("ttDBase", "dbase", "DBase", ttDBase, "Arquivos DBase", "dbf"),
         gridFormat("ttExcel", "excel", "Excel", wwgetSYLK,
                    {{QStringLiteral("(*.xls)"), QStringLiteral("*.xls")},
@@ -69,9 +83,9 @@ QList<ExportFormat> makeFormats() {
                    {esoShowHeader, esoShowFooter, esoDynamicColors, esoShowTitle, esoDblQuoteFields,
                     esoBestColFit, esoEmbedURL, esoShowAlternating},
                    false),
-        gridFormat("ttXLSX", "xlsx", "XLSX", wwgetXLSX,
-                   {{QStringLiteral("(*.xlsx)"), QStringLiteral("*.xlsx")}}, "",
-                   "ExportaExcel.xlsx", {esoShowHeader}, true),
+        savedGridFormat(gridFormat("ttXLSX", "xlsx", "XLSX", wwgetXLSX,
+                                   {{QStringLiteral("(*.xlsx)"), QStringLiteral("*.xlsx")}}, "xlsx",
+                                   "ExportaExcel.xlsx", {esoShowHeader}, true)),
     };
     std::sort(formats.begin(), formats.end(), [](const ExportFormat& a, const ExportFormat& b) {
         return a.display.compare(b.display, Qt::CaseInsensitive) < 0;

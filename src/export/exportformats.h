@@ -14,6 +14,11 @@ struct ExportFileChoice {
     // replacing a file; the grid formats use an open dialog that takes a new
     // name, in the program's folder.
     bool tableDialog = false;
+    // A grid format of ours (CSV, XLSX) asks as the table formats do: a
+    // save dialog in the export folder, then whether to replace the file.
+    bool saveDialog = false;
+    // The save dialog offers UTF-8's byte-order mark (CSV).
+    bool byteOrderMarkOption = false;
     QString title;
     QList<QPair<QString, QString>> filters;
     QString defaultExt;

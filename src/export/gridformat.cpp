@@ -25,7 +25,9 @@ std::unique_ptr<GridExportWriter> makeGridWriter(TwwGridExportType type,
         return std::make_unique<TextExportWriter>(out, layout.columns, layout.look,
                                                   options.contains(esoShowHeader),
                                                   options.contains(esoDblQuoteFields));
-    case wwgetCSV: return std::make_unique<CsvExportWriter>(out, layout.columns, layout.look);
+    case wwgetCSV:
+        return std::make_unique<CsvExportWriter>(out, layout.columns, layout.look,
+                                                 options.contains(esoUtf8ByteOrderMark));
     case wwgetXLSX: return std::make_unique<XlsxExportWriter>(out, layout.columns, layout.look);
     case wwgetXML: break;
     }

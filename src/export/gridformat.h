@@ -24,7 +24,10 @@ enum TwwExportSaveOption {
     esoEmbedURL,
     esoShowAlternating,
     esoTransparentGrid,
-    esoClipboard
+    esoClipboard,
+    // Ours: the CSV starts with UTF-8's byte-order mark, which spreadsheets on
+    // Windows need to read the file as UTF-8 rather than the ANSI code page.
+    esoUtf8ByteOrderMark
 };
 
 // A set of TwwExportSaveOption, bit n for member n.
@@ -36,6 +39,7 @@ public:
             m_bits |= 1u << m;
     }
     bool contains(TwwExportSaveOption m) const { return m_bits & (1u << m); }
+    void add(TwwExportSaveOption m) { m_bits |= 1u << m; }
     bool operator==(const TwwExportSaveOptions& o) const { return m_bits == o.m_bits; }
     unsigned bits() const { return m_bits; }
 

@@ -45,11 +45,14 @@ QString usage() {
                "Uso: vantelo-export --alias ALIAS [--server SERVIDOR] [--user USUARIO]\n"
                "                    (--sql ARQUIVO | --query TEXTO) --format FORMATO --out "
                "ARQUIVO\n"
+               "                    [--bom]\n"
                "\n"
                "FORMATO: %1 ou %2.\n"
                "A senha vem da variável de ambiente VANTELO_PASSWORD; sem ela, é pedida no\n"
                "terminal. Os registros são lidos numa transação desfeita ao fim.\n"
                "\n"
+               "  --bom       começa o CSV com a marca de ordem de bytes (BOM) do UTF-8,\n"
+               "              para o Excel ler os acentos\n"
                "  --help      mostra esta ajuda e sai\n"
                "  --version   mostra a versão e sai\n")
         .arg(names.join(QLatin1String(", ")), last);
@@ -61,6 +64,7 @@ struct UsageError {
 
 struct Options {
     QString alias, server, user, sqlFile, query, format, out;
+    bool byteOrderMark = false;
 };
 
 Options parse(const QStringList& args) {
@@ -75,6 +79,10 @@ Options parse(const QStringList& args) {
         if (name.startsWith(QLatin1String("--")) && eq > 0) {
             value = name.mid(eq + 1);
             name.truncate(eq);
+        }
+        if (name == u"--bom" && !value) {
+            o.byteOrderMark = true;
+            continue;
         }
         QString* target = nullptr;
         for (const auto& [n, t] : known)
@@ -197,6 +205,8 @@ int run(const QStringList& args) {
         }
         o = parse(args);
         format = &formatNamed(o.format);
+        if (o.byteOrderMark && !format->file.byteOrderMarkOption)
+            throw UsageError{QStringLiteral("--bom vale só para o formato csv.")};
     } catch (const UsageError& e) {
         std::fprintf(stderr, "vantelo-export: %s\n\n%s", e.message.toLocal8Bit().constData(),
                      usage().toLocal8Bit().constData());
@@ -227,8 +237,11 @@ int run(const QStringList& args) {
         // opened result.
         GridExportLayout layout = defaultGridLayout(query, mainWindowFont());
         layout.look.fileName = QDir::toNativeSeparators(o.out);
+        ExportFormat chosen = *format;
+        if (o.byteOrderMark)
+            chosen.options.add(esoUtf8ByteOrderMark);
         const ExportOutcome outcome = exportQuery(
-            query, *format, o.out, layout, [&progress](int records) { progress.tick(records); });
+            query, chosen, o.out, layout, [&progress](int records) { progress.tick(records); });
         progress.done();
         for (const QString& warning : outcome.warnings)
             std::fprintf(stderr, "vantelo-export: %s\n", warning.toLocal8Bit().constData());

@@ -6,6 +6,7 @@
 #include "platform/appinfo.h"
 #include "platform/errors.h"
 #include "platform/gui/shellopen.h"
+#include "platform/gui/windowmemory.h"
 #include "results/exportprogress.h"
 #include "results/formatcombo.h"
 #include "results/resultgrid.h"
@@ -85,14 +86,54 @@ void ExportCommand::btExportClick() {
                          MsgType::Information, mbOK);
 }
 
-void ExportCommand::gridExport(const ExportFormat& format) {
+namespace {
+
+const QString byteOrderMarkKey = QStringLiteral("Exportacao/CsvComBOM");
+
+} // namespace
+
+// CSV and XLSX are asked for like the table formats: a save dialog in the
+// export folder, then whether to replace an existing file. The CSV's
+// byte-order mark is the user's last choice.
+std::optional<FileChoice> ExportCommand::chooseSavedFile(const ExportFormat& format) {
     FileDialogOptions dialog;
+    dialog.title = format.file.title;
     dialog.filters = format.file.filters;
     dialog.defaultExt = format.file.defaultExt;
     dialog.fileName = format.file.proposedName;
-    dialog.initialDir = AppInfo::executableFolder();
-    dialog.mustExist = false; // an open dialog that takes a new name
-    const auto choice = dialogs().openFile(dialog);
+    dialog.initialDir = m_host.exportFolder();
+    if (format.file.byteOrderMarkOption) {
+        dialog.checkBox = QStringLiteral("Começar o arquivo com a marca de ordem de bytes (BOM) "
+                                         "do UTF-8, para o Excel ler os acentos");
+        dialog.checked = WindowMemory::value(byteOrderMarkKey).toBool();
+    }
+    auto choice = dialogs().saveFile(dialog);
+    if (!choice)
+        return std::nullopt;
+    m_host.followExportFile(choice->path);
+    if (format.file.byteOrderMarkOption)
+        WindowMemory::setValue(byteOrderMarkKey, choice->checked);
+    if (QFileInfo::exists(choice->path) &&
+        dialogs().messageDlg(QStringLiteral("Deseja substituir o arquivo ") +
+                                 QDir::toNativeSeparators(choice->path) + QStringLiteral(" ?"),
+                             MsgType::Confirmation, mbYes | mbNo) != mrYes)
+        return std::nullopt;
+    return choice;
+}
+
+void ExportCommand::gridExport(const ExportFormat& format) {
+    std::optional<FileChoice> choice;
+    if (format.file.saveDialog) {
+        choice = chooseSavedFile(format);
+    } else {
+        FileDialogOptions dialog;
+        dialog.filters = format.file.filters;
+        dialog.defaultExt = format.file.defaultExt;
+        dialog.fileName = format.file.proposedName;
+        dialog.initialDir = AppInfo::executableFolder();
+        dialog.mustExist = false; // an open dialog that takes a new name
+        choice = dialogs().openFile(dialog);
+    }
     if (!choice)
         throw Abort();
 
@@ -100,6 +141,8 @@ void ExportCommand::gridExport(const ExportFormat& format) {
     options.ExportType = format.grid;
     options.FileName = choice->path;
     options.Options = format.options;
+    if (format.file.byteOrderMarkOption && choice->checked)
+        options.Options.add(esoUtf8ByteOrderMark);
     {
         ExportProgress progress(m_host.exportWindow(), m_host.exportStatusBar());
         options.setProgress([&progress](int records) { progress.tick(records); });

@@ -43,6 +43,7 @@ public:
 
 private:
     void gridExport(const ExportFormat& format);
+    std::optional<FileChoice> chooseSavedFile(const ExportFormat& format);
 
     Query& m_query;
     ResultGrid& m_grid;

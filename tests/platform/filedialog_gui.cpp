@@ -5,6 +5,7 @@
 #include "support/qtprinters.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -142,4 +143,44 @@ TEST(FileDialog, AFileWhoseNameIsNotUtf8IsNamedUnderTheListAndOpensWhenTyped) {
                                   "não está em UTF-8 (digite o nome para usá-lo): relação.sql"}));
     ASSERT_TRUE(choice.has_value());
     EXPECT_EQ(choice->path, QDir(folder.path()).filePath(QStringLiteral("relação.sql")));
+}
+
+// A save dialog says so on its button, and an option that belongs to the
+// file (the CSV's byte-order mark) is a check box under the list: shown as
+// the caller had it, returned as the user left it.
+TEST(FileDialog, ASaveDialogSaysSaveAndReturnsItsCheckBox) {
+    QTemporaryDir folder;
+    for (const bool initially : {false, true}) {
+        SCOPED_TRACE(initially);
+        FileDialogOptions o;
+        o.title = QStringLiteral("Exportar como CSV");
+        o.filters = {{QStringLiteral("CSV"), QStringLiteral("*.csv")}};
+        o.defaultExt = QStringLiteral("csv");
+        o.fileName = QStringLiteral("Exporta.csv");
+        o.initialDir = folder.path();
+        o.checkBox = QStringLiteral("Com marca");
+        o.checked = initially;
+        QString title, button, checkText;
+        bool shownChecked = !initially;
+        onDialog([&](QFileDialog& dlg, QLineEdit& edit) {
+            title = dlg.windowTitle();
+            button = dlg.labelText(QFileDialog::Accept);
+            if (auto* check = dlg.findChild<QCheckBox*>(QStringLiteral("fileOption"))) {
+                checkText = check->text();
+                shownChecked = check->isChecked();
+                check->click();
+            }
+            QTest::keyClick(&edit, Qt::Key_Return);
+            return false;
+        });
+        QtDialogs qt;
+        const auto choice = qt.saveFile(o);
+        EXPECT_EQ(title, o.title);
+        EXPECT_EQ(button, QStringLiteral("&Salvar"));
+        EXPECT_EQ(checkText, o.checkBox);
+        EXPECT_EQ(shownChecked, initially);
+        ASSERT_TRUE(choice.has_value());
+        EXPECT_EQ(choice->path, QDir(folder.path()).filePath(QStringLiteral("Exporta.csv")));
+        EXPECT_EQ(choice->checked, !initially);
+    }
 }

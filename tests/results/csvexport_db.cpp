@@ -83,15 +83,17 @@ TEST_F(CsvExport, AnAwkwardResultIsWhatPsqlCopyWritesAndPythonReadsItBack) {
     EXPECT_TRUE(csv.contains("\n2,\"\",1.5000000000,"));
     EXPECT_TRUE(csv.contains("\n8,  brancos  ,")) << "blanks around need no quotes";
 
-    const auto asked = dlg().askedOf(QStringLiteral("open"));
+    const auto asked = dlg().askedOf(QStringLiteral("save"));
     ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].caption, QStringLiteral("Exportar como CSV"));
+    EXPECT_FALSE(asked[0].file.checkBox.isEmpty());
+    EXPECT_FALSE(asked[0].file.checked) << "psql's bytes unless the user asks for the mark";
     const QList<QPair<QString, QString>> filters = {
         {QStringLiteral("CSV"), QStringLiteral("*.csv")},
         {QStringLiteral("Todos os Arquivos"), QStringLiteral("*.*")}};
     EXPECT_EQ(asked[0].file.filters, filters);
     EXPECT_EQ(asked[0].file.defaultExt, "csv");
     EXPECT_EQ(asked[0].file.fileName, "Exporta.csv");
-    EXPECT_FALSE(asked[0].file.mustExist);
     EXPECT_EQ(opener.opened, QStringList()) << "not opened afterwards";
 
     // The headless exporter writes the same file.
@@ -111,6 +113,64 @@ TEST_F(CsvExport, OneColumnAndTitlesAreQuotedAsCopyQuotesThem) {
     const QByteArray csv = exportAs("ttCSV", out(QStringLiteral("um.csv")));
     EXPECT_EQ(csv, "\"a,b \"\"c\"\"\"\n\"\\.\"\n\"\"\n\nx\n");
     EXPECT_EQ(csv, psqlCopy(sql));
+}
+
+// The byte-order mark, for Excel on Windows: the user's last choice, offered
+// again by the next export's dialog; the rest of the file is psql's bytes.
+// The dialog starts in the folder of the last export and asks before
+// replacing a file.
+TEST_F(CsvExport, TheByteOrderMarkIsRememberedAndTheRestStaysPsqlsBytes) {
+    // A lone CR needs quotes as much as a line feed does.
+    const QString sql = QStringLiteral("select n, v from (values (1, 'acentuação'), "
+                                       "(2, 'CR' || chr(13) || 'só')) t(n, v) order by n");
+    exec(sql);
+    const QByteArray psql = psqlCopy(sql);
+    ASSERT_TRUE(psql.contains("\"CR\rsó\""));
+
+    const QString path = out(QStringLiteral("excel.csv"));
+    QComboBox& combo = *ui().cmbTableType;
+    combo.setCurrentIndex(combo.findData(QStringLiteral("ttCSV")));
+    dlg().choose(path, 1, true);
+    EXPECT_FALSE(runCommand([this] { main().btExportClick(); }));
+    EXPECT_EQ(fileBytes(path), "\xEF\xBB\xBF" + psql);
+    const QJsonArray rows = python(R"(
+import csv, json, sys
+with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:
+    print(json.dumps(list(csv.reader(f, strict=True))))
+)",
+                                   {path})
+                                .array();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].toArray()[0].toString(), QStringLiteral("n")) << "no mark in the title";
+    EXPECT_EQ(rows[2].toArray()[1].toString(), QStringLiteral("CR\rsó"));
+
+    // The next export offers the mark again, in the folder of the last one,
+    // and asks before replacing the file; No keeps it as it was.
+    dlg().clear();
+    dlg().choose(path).answer(mrNo);
+    EXPECT_FALSE(runCommand([this] { main().btExportClick(); }));
+    const auto asked = dlg().askedOf(QStringLiteral("save"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].file.checked);
+    EXPECT_EQ(QDir(asked[0].file.initialDir), QDir(folder.path()));
+    EXPECT_EQ(dlg().askedOf(QStringLiteral("messageDlg")).size(), 1);
+    EXPECT_EQ(fileBytes(path), "\xEF\xBB\xBF" + psql);
+
+    // Unticked, the file is psql's bytes again.
+    dlg().choose(path, 1, false).answer(mrYes);
+    EXPECT_FALSE(runCommand([this] { main().btExportClick(); }));
+    EXPECT_EQ(fileBytes(path), psql);
+
+    // vantelo-export has the same as an option, for CSV only.
+    const QString headless = out(QStringLiteral("headless.csv"));
+    ExporterRun run =
+        exporter(QStringLiteral("PGTESTE"), sql, "csv", headless, {}, {QStringLiteral("--bom")});
+    EXPECT_EQ(run.code, 0) << run.errors.toStdString();
+    EXPECT_EQ(fileBytes(headless), "\xEF\xBB\xBF" + psql);
+    run = exporter(QStringLiteral("PGTESTE"), sql, "dbase", out(QStringLiteral("t.dbf")), {},
+                   {QStringLiteral("--bom")});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_TRUE(run.errors.contains(QLatin1String("--bom"))) << run.errors.toStdString();
 }
 
 TEST_F(CsvExport, ASqliteResultThroughTheExporter) {

@@ -105,11 +105,13 @@ TEST_F(ExportFormatsDb, EveryFormatGoesThroughF12AndTheExporterAlike) {
         runCommand([this] { main().btExportClick(); });
         EXPECT_EQ(dlg().pending(), 0);
         EXPECT_TRUE(errorsShown().isEmpty()) << errorsShown().join(' ').toStdString();
-        const auto asked = dlg().askedOf(f.table ? QStringLiteral("save") : QStringLiteral("open"));
+        // The grid's own formats keep their open dialog; ours ask to save.
+        const bool saves = f.table || f.file.saveDialog;
+        const auto asked = dlg().askedOf(saves ? QStringLiteral("save") : QStringLiteral("open"));
         ASSERT_EQ(asked.size(), 1);
         EXPECT_EQ(asked[0].file.filters, f.file.filters);
         EXPECT_EQ(asked[0].file.fileName, f.file.proposedName);
-        if (f.table) {
+        if (saves) {
             EXPECT_EQ(asked[0].caption, f.file.title);
         }
         EXPECT_EQ(recordsReadBack(f, f12), 5);

@@ -135,7 +135,8 @@ protected:
     };
     // vantelo-export on an alias of the ini text (PGTESTE: the test server).
     ExporterRun exporter(const QString& alias, const QString& sql, const char* format,
-                         const QString& path, const QString& aliases = {}) {
+                         const QString& path, const QString& aliases = {},
+                         const QStringList& more = {}) {
         QFile ini(QDir(config.path()).filePath(QStringLiteral("aliases.ini")));
         EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write((QStringLiteral("[PGTESTE]\nDRIVER=PostgreSQL\nHOST=%1\nPORT=%2\nDATABASE=%3\n")
@@ -148,12 +149,13 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VANTELO_ALIASES"), ini.fileName());
         env.insert(QStringLiteral("VANTELO_PASSWORD"), pg.password);
-        const ProgramRun run =
-            runProgram(exporterProgram(),
-                       {QStringLiteral("--alias"), alias, QStringLiteral("--user"), pg.user,
+        const ProgramRun run = runProgram(
+            exporterProgram(),
+            QStringList{QStringLiteral("--alias"), alias, QStringLiteral("--user"), pg.user,
                         QStringLiteral("--query"), sql, QStringLiteral("--format"),
-                        QLatin1String(format), QStringLiteral("--out"), path},
-                       120000, env);
+                        QLatin1String(format), QStringLiteral("--out"), path} +
+                more,
+            120000, env);
         return {run.exitCode, QString::fromLocal8Bit(run.err)};
     }
 

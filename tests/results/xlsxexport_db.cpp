@@ -98,8 +98,9 @@ TEST_F(XlsxExport, AnAwkwardResultReadsBackWithExactValuesAndTypes) {
               QStringLiteral("Coluna \"texto\": textos de mais de 32.767 caracteres foram "
                              "cortados nesse limite, o de uma célula da planilha."));
     EXPECT_EQ(opener.opened, QStringList{path}) << "opened afterwards";
-    const auto asked = dlg().askedOf(QStringLiteral("open"));
+    const auto asked = dlg().askedOf(QStringLiteral("save"));
     ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].caption, QStringLiteral("Exportar como XLSX"));
     const QList<QPair<QString, QString>> filters = {
         {QStringLiteral("(*.xlsx)"), QStringLiteral("*.xlsx")}};
     EXPECT_EQ(asked[0].file.filters, filters);
@@ -272,7 +273,7 @@ TEST_F(XlsxExport, EscStopsALongExportAndKeepsTheEarlierFile) {
     }
     QComboBox& combo = *ui().cmbTableType;
     combo.setCurrentIndex(combo.findData(QStringLiteral("ttXLSX")));
-    dlg().choose(path);
+    dlg().choose(path).answer(mrYes); // replace it
     int records = -1;
     ActWhen user(
         [&] {

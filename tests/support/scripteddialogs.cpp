@@ -35,12 +35,13 @@ ScriptedDialogs& ScriptedDialogs::cancelInput() {
     m_script.append(Step(Input{false, {}}));
     return *this;
 }
-ScriptedDialogs& ScriptedDialogs::choose(const QString& path, int filterIndex) {
-    m_script.append(Step(File{true, path, filterIndex}));
+ScriptedDialogs& ScriptedDialogs::choose(const QString& path, int filterIndex,
+                                         std::optional<bool> check) {
+    m_script.append(Step(File{true, path, filterIndex, check}));
     return *this;
 }
 ScriptedDialogs& ScriptedDialogs::cancelFile() {
-    m_script.append(Step(File{false, {}, 0}));
+    m_script.append(Step(File{false, {}, 0, {}}));
     return *this;
 }
 ScriptedDialogs& ScriptedDialogs::run(std::function<int(QDialog&)> script) {
@@ -119,7 +120,8 @@ std::optional<FileChoice> ScriptedDialogs::file(const char* kind,
     const auto f = next<File>(kind);
     if (!f || !f->ok)
         return std::nullopt;
-    return FileChoice{f->path, f->filterIndex};
+    // A check box the script leaves alone keeps what the dialog showed.
+    return FileChoice{f->path, f->filterIndex, f->check.value_or(options.checked)};
 }
 
 std::optional<FileChoice> ScriptedDialogs::openFile(const FileDialogOptions& options) {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <variant>
 
 // Answers dialogs in the order a test scripted them and records everything
@@ -30,9 +31,11 @@ public:
     ScriptedDialogs& answer(int modalResult);   // messageDlg or messageBox
     ScriptedDialogs& type(const QString& text); // input box, confirmed with OK
     ScriptedDialogs& cancelInput();             // input box, cancelled
-    ScriptedDialogs& choose(const QString& path, int filterIndex = 1); // open or save
-    ScriptedDialogs& cancelFile();                                     // open or save, cancelled
-    ScriptedDialogs& run(std::function<int(QDialog&)> script);         // one of our own dialogs
+    // Open or save; check sets the dialog's check box, if it has one.
+    ScriptedDialogs& choose(const QString& path, int filterIndex = 1,
+                            std::optional<bool> check = {});
+    ScriptedDialogs& cancelFile();                             // open or save, cancelled
+    ScriptedDialogs& run(std::function<int(QDialog&)> script); // one of our own dialogs
 
     const QList<Asked>& asked() const { return m_asked; }
     QList<Asked> askedOf(const QString& kind) const;
@@ -59,6 +62,7 @@ private:
         bool ok;
         QString path;
         int filterIndex;
+        std::optional<bool> check;
     };
     using Step = std::variant<int, Input, File, std::function<int(QDialog&)>>;
     template <class T> std::optional<T> next(const char* what);

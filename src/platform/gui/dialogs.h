@@ -25,11 +25,14 @@ struct FileDialogOptions {
     QString fileName;                       // proposed name
     QString initialDir;
     bool mustExist = true; // open dialogs: only an existing file may be chosen
+    QString checkBox;      // a check box under the file list, when not empty
+    bool checked = false;  // its state as the dialog opens
 };
 
 struct FileChoice {
-    QString path;    // absolute path of the chosen file
-    int filterIndex; // 1-based index of the filter in use when it was chosen
+    QString path;         // absolute path of the chosen file
+    int filterIndex;      // 1-based index of the filter in use when it was chosen
+    bool checked = false; // the check box's state, when there was one
 };
 
 // Every modal interaction with the user goes through this seam, so tests can

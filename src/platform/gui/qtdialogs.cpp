@@ -6,6 +6,7 @@
 #include "platform/rawfilenames.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -92,6 +93,18 @@ void listUndecodable(QFileDialog& dlg) {
     show(dlg.directory().absolutePath());
 }
 
+// An option that belongs to the file being chosen, under the list.
+QCheckBox* addCheckBox(QFileDialog& dlg, const FileDialogOptions& o) {
+    auto* grid = qobject_cast<QGridLayout*>(dlg.layout());
+    if (o.checkBox.isEmpty() || !grid)
+        return nullptr;
+    auto* check = new QCheckBox(o.checkBox, &dlg);
+    check->setObjectName(QStringLiteral("fileOption"));
+    check->setChecked(o.checked);
+    grid->addWidget(check, grid->rowCount(), 0, 1, grid->columnCount());
+    return check;
+}
+
 std::optional<FileChoice> runFileDialog(const FileDialogOptions& o, QFileDialog::AcceptMode mode) {
     FileDialog dlg(activeParent(), o.title, o.initialDir);
     listUndecodable(dlg);
@@ -105,10 +118,14 @@ std::optional<FileChoice> runFileDialog(const FileDialogOptions& o, QFileDialog:
     dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
     dlg.setDefaultSuffix(o.defaultExt);
     dlg.selectFile(o.fileName); // a proposed pattern shows too
+    if (mode == QFileDialog::AcceptSave)
+        dlg.setLabelText(QFileDialog::Accept, QStringLiteral("&Salvar"));
+    QCheckBox* check = addCheckBox(dlg, o);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
     return FileChoice{QFileInfo(dlg.selectedFiles().first()).absoluteFilePath(),
-                      int(filters.indexOf(dlg.selectedNameFilter())) + 1};
+                      int(filters.indexOf(dlg.selectedNameFilter())) + 1,
+                      check && check->isChecked()};
 }
 
 } // namespace

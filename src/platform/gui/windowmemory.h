@@ -4,7 +4,8 @@
 
 class QRect;
 
-// Where the user left the windows (sizes, places, splitters, columns), kept
+// Where the user left the windows (sizes, places, splitters, columns) and
+// the choices a dialog offers again (the CSV's byte-order mark), kept
 // in janelas.ini in the user's configuration folder, apart from the settings
 // files the support team ships. A missing value is an invalid QVariant.
 namespace WindowMemory {
