@@ -28,8 +28,11 @@ StatusPanelBar::StatusPanelBar(const QList<Panel>& panels, QWidget* parent)
     // The last panel takes what is left, as a status bar's last panel does.
     layout->addStretch();
     if (!m_labels.isEmpty()) {
-        m_labels.back()->setMinimumWidth(m_labels.back()->width());
-        m_labels.back()->setMaximumWidth(QWIDGETSIZE_MAX);
+        QLabel* last = m_labels.back();
+        last->setMinimumWidth(last->width());
+        last->setMaximumWidth(QWIDGETSIZE_MAX);
+        // Its text never widens the window: what does not fit is cut.
+        last->setSizePolicy(QSizePolicy::Ignored, last->sizePolicy().verticalPolicy());
         layout->setStretchFactor(m_labels.back(), 1);
     }
     refreshDateTime();

@@ -5,6 +5,7 @@
 #include "support/qtprinters.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QTest>
 
@@ -27,6 +28,12 @@ protected:
 
 TEST_F(WindowPlacementGui, TheFirstStartOpensAtTheDesignSizeCentred) {
     startWith({});
+    expectDesign();
+    // A long summary of the last execution is cut, not a wider window.
+    auto* summary = main().findChild<QLabel*>(QStringLiteral("pnResultado"));
+    ASSERT_NE(summary, nullptr);
+    summary->setText(QStringLiteral("Falhou após 0,001 s: 3 comandos, o terceiro com erro"));
+    pump();
     expectDesign();
 }
 
