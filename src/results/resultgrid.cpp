@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QTableView>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 constexpr int pageRecords = 10;
@@ -51,6 +52,9 @@ ResultGrid::ResultGrid(Query& query, QTableView& grid, DBNavigator& navigator, Q
     });
     for (auto signal : {&Query::stateChanged, &Query::rowRemoved, &Query::rowInserted})
         connect(&query, signal, this, &ResultGrid::updateNavigator);
+    // A new order or filter changes which record is first and last.
+    connect(m_rows, &QAbstractItemModel::layoutChanged, this, &ResultGrid::updateNavigator);
+    connect(m_rows, &QAbstractItemModel::modelReset, this, &ResultGrid::updateNavigator);
     connect(&navigator, &DBNavigator::clicked, this,
             [this](DBNavigator::Button b) { runCommand([this, b] { navigatorClick(b); }); });
     connect(m_delegate, &ResultDelegate::enterPressed, this, &ResultGrid::moveToNextCell);
@@ -106,11 +110,23 @@ void ResultGrid::showQueryCurrent() {
     m_grid.scrollTo(target);
 }
 
+int ResultGrid::currentViewRow() const {
+    const int row = m_query.currentRow();
+    if (row < 0 || row >= m_model->rowCount() || m_model->columnCount() == 0)
+        return -1;
+    return viewIndex(row, 0).row();
+}
+
 void ResultGrid::updateNavigator() {
     DBNavigator::State s;
     s.active = m_query.Active();
     s.bof = m_query.Bof();
     s.eof = m_query.Eof();
+    if (s.active && m_rows->arranged()) {
+        const int at = currentViewRow();
+        s.bof = at <= 0;
+        s.eof = at < 0 || (at + 1 >= m_rows->rowCount() && !m_rows->canFetchMore({}));
+    }
     s.canModify = m_query.CanModify();
     s.editing = m_query.State() == dsEdit || m_query.State() == dsInsert;
     s.hasBookmark = m_query.BookmarkValid(m_bookmark);
@@ -132,6 +148,35 @@ void ResultGrid::moveBy(int records) {
     }
 }
 
+bool ResultGrid::moveInView(DBNavigator::Button button) {
+    if (!m_rows->arranged())
+        return false;
+    const int at = currentViewRow();
+    int target = at;
+    switch (button) {
+    case DBNavigator::nbFirst: target = 0; break;
+    case DBNavigator::nbPriorPage: target = at - pageRecords; break;
+    case DBNavigator::nbPrior: target = at - 1; break;
+    case DBNavigator::nbNext: target = at + 1; break;
+    case DBNavigator::nbNextPage: target = at + pageRecords; break;
+    case DBNavigator::nbLast:
+        m_query.Last(); // reads the rest of the result, behind its wait
+        target = m_rows->rowCount() - 1;
+        break;
+    default: return false;
+    }
+    // A filter keeps matching rows among those read so far: read on.
+    while (target >= m_rows->rowCount() && m_rows->canFetchMore({}))
+        m_rows->fetchMore({});
+    if (m_rows->rowCount() == 0)
+        return true;
+    target = std::clamp(target, 0, m_rows->rowCount() - 1);
+    if (target == at)
+        return true;
+    m_query.setCurrentRow(m_rows->mapToSource(m_rows->index(target, 0)).row());
+    return true;
+}
+
 bool ResultGrid::commitOpenEditor() { return m_delegate->commitOpenEditor(); }
 
 void ResultGrid::navigatorClick(DBNavigator::Button button) {
@@ -140,6 +185,10 @@ void ResultGrid::navigatorClick(DBNavigator::Button button) {
         m_delegate->revertOpenEditor();
     else
         m_delegate->commitOpenEditor();
+    if (moveInView(button)) {
+        updateNavigator();
+        return;
+    }
     switch (button) {
     case DBNavigator::nbFirst: m_query.First(); break;
     case DBNavigator::nbPriorPage: moveBy(-pageRecords); break;

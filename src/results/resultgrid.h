@@ -46,6 +46,9 @@ private:
     void updateNavigator();
     void sizeColumns();
     void moveBy(int records);
+    // The moves of a sorted or filtered grid go by the rows as shown.
+    bool moveInView(DBNavigator::Button button);
+    int currentViewRow() const;
     QModelIndex viewIndex(int storedRow, int column) const;
 
     Query& m_query;

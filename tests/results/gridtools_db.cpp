@@ -326,3 +326,55 @@ TEST_F(GridToolsDb, TheValueViewerShowsJsonBinaryAndEditsOnlyALiveResult) {
     EXPECT_EQ(onServer(QStringLiteral("select nome from %1 where id = 2").arg(table)),
               "linha 1\nlinha 2");
 }
+
+// On a sorted or filtered grid the navigator and Ctrl+Home / Ctrl+End go by
+// the rows as shown: first, next, last and the buttons' states.
+TEST_F(GridToolsDb, TheNavigatorFollowsTheSortedAndFilteredRows) {
+    connectDirect();
+    ASSERT_TRUE(execute(QStringLiteral("select g as id, case when g % 2 = 0 then 'par' else "
+                                       "'impar' end as tipo from generate_series(1, 1500) g")));
+    ASSERT_TRUE(probe().query()->canFetchMore());
+    const auto click = [this](DBNavigator::Button b) {
+        QTest::mouseClick(ui().DBNavigator1->button(b), Qt::LeftButton);
+    };
+    const auto currentId = [this] { return probe().query()->Fields(0)->AsString(); };
+    const auto enabled = [this](DBNavigator::Button b) {
+        return ui().DBNavigator1->button(b)->isEnabled();
+    };
+    clickTitle(0);
+    clickTitle(0); // descending: 1500 first
+    click(DBNavigator::nbFirst);
+    EXPECT_EQ(currentId(), "1500");
+    EXPECT_FALSE(enabled(DBNavigator::nbPrior));
+    click(DBNavigator::nbNext);
+    EXPECT_EQ(currentId(), "1499");
+    click(DBNavigator::nbNextPage);
+    EXPECT_EQ(currentId(), "1489");
+    click(DBNavigator::nbLast);
+    EXPECT_EQ(currentId(), "1");
+    EXPECT_FALSE(enabled(DBNavigator::nbNext));
+    EXPECT_TRUE(enabled(DBNavigator::nbPrior));
+    ui().gd_dados->setFocus();
+    QTest::keyClick(ui().gd_dados, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(currentId(), "1500");
+
+    // Filtered on a fresh, partly read result: the last matching row.
+    ASSERT_TRUE(execute(QStringLiteral("select g as id, case when g % 2 = 0 then 'par' else "
+                                       "'impar' end as tipo from generate_series(1, 1500) g")));
+    QLineEdit* filter = main().findChild<QLineEdit*>(QStringLiteral("edFiltro"));
+    ASSERT_NE(filter, nullptr);
+    QTest::keyClicks(filter, QStringLiteral("impar"));
+    click(DBNavigator::nbFirst);
+    EXPECT_EQ(currentId(), "1");
+    click(DBNavigator::nbNext);
+    EXPECT_EQ(currentId(), "3");
+    QTest::keyClick(ui().gd_dados, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(currentId(), "1499");
+    EXPECT_FALSE(enabled(DBNavigator::nbNext));
+    // Nothing matches: the moves do nothing and say nothing.
+    filter->setText(QStringLiteral("nenhum"));
+    click(DBNavigator::nbLast);
+    click(DBNavigator::nbFirst);
+    EXPECT_TRUE(errorsShown().isEmpty());
+    EXPECT_TRUE(dlg().asked().isEmpty());
+}
