@@ -1,11 +1,11 @@
 #include "connection/tfrmlogin.h"
 
 #include "connection/aliascombo.h"
-#include "connection/loginsettings.h"
 #include "connection/radiogroup.h"
 #include "engine/session.h"
 #include "platform/gui/commandrunner.h"
 #include "platform/gui/typedtext.h"
+#include "platform/settings.h"
 #include "platform/textcase.h"
 #include "widgets/loginblock.h"
 #include "widgets/passwordedit.h"
@@ -170,9 +170,8 @@ void Tfrmlogin::resizeEvent(QResizeEvent* event) {
 }
 
 void Tfrmlogin::FormShow() {
-    const LoginSettings settings;
-    const QString kind = settings.read(QStringLiteral("TIPOBANCO"));
-    const QString server = settings.read(QStringLiteral("SERVER"));
+    const QString kind = Settings::loginKind.read();
+    const QString server = Settings::loginServer.read();
     for (int i = 0; i < 3; ++i)
         if (kind == kKindKeys[i]) { // exact: another letter case changes nothing
             if (i == kindOracle)
@@ -181,7 +180,7 @@ void Tfrmlogin::FormShow() {
                 static_cast<AliasCombo*>(serverControl(i))->setText(server);
             rgTipoBanco->setItemIndex(i);
         }
-    edtusuario->setText(settings.read(QStringLiteral("USER")));
+    edtusuario->setText(Settings::loginUser.read());
 
     if (edtsenha->text().isEmpty())
         edtsenha->setFocus();
@@ -197,15 +196,14 @@ void Tfrmlogin::done(int result) {
 }
 
 void Tfrmlogin::FormClose() {
-    const LoginSettings settings;
     const int kind = databaseKind();
     const QString alias = kind == kindOracle       ? AliasOracle
                           : kind == kindPostgreSQL ? AliasPostgreSQL
                                                    : AliasOutros;
-    settings.write(QStringLiteral("SERVER"), serverText());
-    settings.write(QStringLiteral("ALIAS"), alias);
-    settings.write(QStringLiteral("TIPOBANCO"), kKindKeys[std::clamp(kind, 0, 2)]);
-    settings.write(QStringLiteral("USER"), edtusuario->text());
+    Settings::loginServer.write(serverText());
+    Settings::loginAlias.write(alias);
+    Settings::loginKind.write(kKindKeys[std::clamp(kind, 0, 2)]);
+    Settings::loginUser.write(edtusuario->text());
 }
 
 // --- Kind change and confirm ---------------------------------------------------

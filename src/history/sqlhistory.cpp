@@ -2,7 +2,7 @@
 
 #include "history/historywindow.h"
 #include "platform/gui/dialogs.h"
-#include "platform/settingsfile.h"
+#include "platform/settings.h"
 #include "platform/trimming.h"
 #include "widgets/editorhost.h"
 #include "widgets/sqleditor.h"
@@ -13,8 +13,6 @@
 
 namespace {
 
-SettingsFile settings() { return SettingsFile(QStringLiteral("Historico.ini")); }
-
 SqlEditor* editorOf(QWidget* tab) {
     return tab ? tab->findChild<SqlEditor*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
@@ -22,13 +20,12 @@ SqlEditor* editorOf(QWidget* tab) {
 } // namespace
 
 bool SqlHistory::enabled() {
-    const QString value = settings().read(QStringLiteral("Historico"), QStringLiteral("ATIVO"));
+    const QString value = Settings::historyActive.read();
     return !value.trimmed().startsWith(QLatin1Char('N'), Qt::CaseInsensitive);
 }
 
 QString SqlHistory::configuredPath() {
-    const QString path =
-        settings().read(QStringLiteral("Historico"), QStringLiteral("ARQUIVO")).trimmed();
+    const QString path = Settings::historyFile.read().trimmed();
     return path.isEmpty() ? HistoryStore::defaultPath() : path;
 }
 

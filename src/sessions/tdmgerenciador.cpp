@@ -3,7 +3,7 @@
 #include "engine/database.h"
 #include "engine/query.h"
 #include "platform/errors.h"
-#include "sessions/managersettings.h"
+#include "platform/settings.h"
 
 #include <QRegularExpression>
 
@@ -49,7 +49,7 @@ TDMGerenciador::TDMGerenciador(QObject* parent) : QObject(parent) {
     DBGerenciador->setLoginPrompt(false);
     // Declared only: every login replaces it before it connects.
     DBGerenciador->setLogin(LoginParams::forAlias(
-        QStringLiteral("ZELMAR"), QStringLiteral("NDKILL"), ManagerSettings::declaredPassword()));
+        QStringLiteral("ZELMAR"), QStringLiteral("NDKILL"), Settings::managerPassword.value()));
 
     qrProcesso = boundQuery(this, "qrProcesso", DBGerenciador, sessionListSql());
     qrusuario = boundQuery(this, "qrusuario", DBGerenciador, ndkillCheckSql());

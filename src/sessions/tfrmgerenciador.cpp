@@ -6,7 +6,7 @@
 #include "platform/errors.h"
 #include "platform/gui/commandrunner.h"
 #include "platform/gui/dialogs.h"
-#include "sessions/managersettings.h"
+#include "platform/settings.h"
 #include "sessions/sessionlistmodel.h"
 #include "sessions/sessionrefs.h"
 #include "sessions/tdmgerenciador.h"
@@ -353,7 +353,7 @@ int TfrmGerenciador::Mensagem(const QString& text, const QString& caption) {
 
 QString TfrmGerenciador::accountHint() {
     const QString lines[] = {
-        QStringLiteral("CREATE USER NDKILL IDENTIFIED BY ") + ManagerSettings::accountPassword() +
+        QStringLiteral("CREATE USER NDKILL IDENTIFIED BY ") + Settings::ndkillPassword.value() +
             QLatin1Char(';'),
         QStringLiteral("GRANT CONNECT TO NDKILL;"),
         QStringLiteral("GRANT SELECT_CATALOG_ROLE TO NDKILL;"),

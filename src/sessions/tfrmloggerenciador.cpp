@@ -6,8 +6,8 @@
 #include "platform/gui/commandrunner.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/typedtext.h"
+#include "platform/settings.h"
 #include "platform/textcase.h"
-#include "sessions/managersettings.h"
 #include "sessions/sessionrefs.h"
 #include "sessions/tdmgerenciador.h"
 #include "sessions/tfrmgerenciador.h"
@@ -91,9 +91,8 @@ void TfrmlogGerenciador::resizeEvent(QResizeEvent* event) {
 }
 
 void TfrmlogGerenciador::FormShow() {
-    const ManagerSettings settings;
-    EdServidor->setText(settings.read(QStringLiteral("SERVIDOR")));
-    edusuario->setText(settings.read(QStringLiteral("USUARIO")));
+    EdServidor->setText(Settings::managerServer.read());
+    edusuario->setText(Settings::managerUser.read());
     if (edsenha->text().isEmpty())
         edsenha->setFocus();
     if (edusuario->text().isEmpty())
@@ -110,10 +109,9 @@ void TfrmlogGerenciador::done(int result) {
 void TfrmlogGerenciador::reject() { btnCancel->click(); }
 
 void TfrmlogGerenciador::FormClose() {
-    const ManagerSettings settings;
-    settings.write(QStringLiteral("ALIAS"), AliasGerenciador);
-    settings.write(QStringLiteral("SERVIDOR"), EdServidor->text());
-    settings.write(QStringLiteral("USUARIO"), edusuario->text());
+    Settings::managerAlias.write(AliasGerenciador);
+    Settings::managerServer.write(EdServidor->text());
+    Settings::managerUser.write(edusuario->text());
 }
 
 // --- Login and cancel ---------------------------------------------------------------

@@ -2,10 +2,10 @@
 
 #include "platform/gui/dialogs.h"
 #include "platform/kindsource.h"
+#include "platform/settings.h"
 #include "platform/textcase.h"
 #include "platform/trimming.h"
 #include "templates/templaterecord.h"
-#include "templates/templatesettings.h"
 #include "widgets/editorhost.h"
 #include "widgets/sqleditor.h"
 #include "widgets/statuspanels.h"
@@ -19,7 +19,7 @@ QString defaultOf(const TemplatePrompt& prompt, const TemplateContext& context) 
     switch (prompt.source) {
     case DefaultSource::Fixed: break;
     case DefaultSource::LoggedUser: return context.status.panelText(userPanel);
-    case DefaultSource::Password: return TemplateSettings::defaultPassword();
+    case DefaultSource::Password: return Settings::templatePassword.value();
     }
     return prompt.fixedDefault;
 }

@@ -40,6 +40,9 @@ protected:
 } // namespace
 
 TEST_F(Tabs, GeneratedNamesNeverRepeatAndNewTabsGoLast) {
+    // The save indicator's tick would mark the new tab (Tag) whenever a busy
+    // machine lets it fire before the check.
+    ui().Timer3->stop();
     main().btNovoClick();
     main().btNovoClick();
     EXPECT_EQ(captions(), (QStringList{"SQL_1", "SQL_2", "SQL_3"}));

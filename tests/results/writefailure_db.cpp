@@ -94,7 +94,7 @@ TEST_F(GridExportUnderLimit, ScriptAndHtmlSayTheFileIsTooLarge) {
 TEST_F(GridExportUnderLimit, TablesAndXlsxSayWhyAndKeepTheEarlierFile) {
     main().currentEditor()->setText(QLatin1String(bigSelect));
     ASSERT_TRUE(runCommand([this] { main().btExecClick(); }));
-    // The table formats first ask whether to replace the earlier file.
+    // Each format first asks whether to replace the earlier file.
     for (const char* format : {"ttASCII", "ttDBase"}) {
         SCOPED_TRACE(format);
         const QString out =
@@ -121,7 +121,7 @@ TEST_F(GridExportUnderLimit, TablesAndXlsxSayWhyAndKeepTheEarlierFile) {
 
     const QString out = QDir(folder.path()).filePath(QStringLiteral("saida.xlsx"));
     writeEarlier(out);
-    EXPECT_EQ(exportUnderLimit("ttXLSX", out, 100 * 1024),
+    EXPECT_EQ(exportUnderLimit("ttXLSX", out, 100 * 1024, true),
               QStringLiteral("Cannot write file \"%1\". %2.").arg(out, tooLarge()));
     EXPECT_EQ(contents(out), "earlier");
     EXPECT_EQ(namesIn(folder.path()), QStringList{"saida.xlsx"});

@@ -3,7 +3,7 @@
 #include "engine/database.h"
 #include "engine/query.h"
 #include "platform/errors.h"
-#include "sessions/managersettings.h"
+#include "platform/settings.h"
 #include "sessions/tdmgerenciador.h"
 #include "sessions/tfrmgerenciador.h"
 #include "support/qtprinters.h"
@@ -111,12 +111,12 @@ TEST(AccountHint, IsEightLinesOfEightyCharactersWithTheClosingMarkAtColumn73) {
 TEST(ManagerSettings, PasswordsComeFromTheEnvironmentWithTheirUsualDefaults) {
     qunsetenv("VANTELO_MANAGER_PASSWORD");
     qunsetenv("VANTELO_NDKILL_PASSWORD");
-    EXPECT_EQ(ManagerSettings::declaredPassword(), QStringLiteral("5937"));
-    EXPECT_EQ(ManagerSettings::accountPassword(), QStringLiteral("ROOK"));
+    EXPECT_EQ(Settings::managerPassword.value(), QStringLiteral("5937"));
+    EXPECT_EQ(Settings::ndkillPassword.value(), QStringLiteral("ROOK"));
     qputenv("VANTELO_MANAGER_PASSWORD", "outra");
     qputenv("VANTELO_NDKILL_PASSWORD", "");
-    EXPECT_EQ(ManagerSettings::declaredPassword(), QStringLiteral("outra"));
-    EXPECT_EQ(ManagerSettings::accountPassword(), QString()); // set, even to nothing
+    EXPECT_EQ(Settings::managerPassword.value(), QStringLiteral("outra"));
+    EXPECT_EQ(Settings::ndkillPassword.value(), QString()); // set, even to nothing
     EXPECT_TRUE(TfrmGerenciador::accountHint().startsWith(
         QStringLiteral("CREATE USER NDKILL IDENTIFIED BY ;")));
     qunsetenv("VANTELO_MANAGER_PASSWORD");

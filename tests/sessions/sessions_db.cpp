@@ -326,7 +326,7 @@ TEST_F(SessionWindow, RefreshKeepsTheCurrentSession) {
     onServer(QStringLiteral("DELETE FROM sessoes WHERE sid = 40"));
     keyInWindow(Qt::Key_F5);
     EXPECT_EQ(list().currentRow(), 0);
-    EXPECT_TRUE(dlg().messages().isEmpty());
+    EXPECT_TRUE(dlg().messages().isEmpty()) << dlg().messages().join('|').toStdString();
 }
 
 // The first arrow key walks the list, never to "Finalizar", where Space

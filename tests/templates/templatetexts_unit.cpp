@@ -3,9 +3,9 @@
 
 #include "platform/cp1252.h"
 #include "platform/kindsource.h"
+#include "platform/settings.h"
 #include "support/qtprinters.h"
 #include "templates/templatecatalogue.h"
-#include "templates/templatesettings.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -249,10 +249,10 @@ TEST(TemplateText, RejectsLinesWithoutEndMarkerOrBrokenPlaces) {
 
 TEST(TemplateSettings, DefaultPasswordIsASettingWithTheUsualDefault) {
     qunsetenv("VANTELO_TEMPLATE_PASSWORD");
-    EXPECT_EQ(TemplateSettings::defaultPassword(), QStringLiteral("5937"));
+    EXPECT_EQ(Settings::templatePassword.value(), QStringLiteral("5937"));
     qputenv("VANTELO_TEMPLATE_PASSWORD", "s3cr3t");
-    EXPECT_EQ(TemplateSettings::defaultPassword(), QStringLiteral("s3cr3t"));
+    EXPECT_EQ(Settings::templatePassword.value(), QStringLiteral("s3cr3t"));
     qputenv("VANTELO_TEMPLATE_PASSWORD", "");
-    EXPECT_EQ(TemplateSettings::defaultPassword(), QString());
+    EXPECT_EQ(Settings::templatePassword.value(), QString());
     qunsetenv("VANTELO_TEMPLATE_PASSWORD");
 }
