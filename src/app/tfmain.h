@@ -2,9 +2,9 @@
 
 #include "app/commandids.h"
 #include "editor/lastfolder.h"
-#include "platform/kindsource.h"
 #include "results/executecommand.h"
 #include "results/exportcommand.h"
+#include "sql/databasekind.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -4,7 +4,7 @@
 #include "editor/sqlcompleter.h"
 #include "editor/sqlhighlighter.h"
 #include "platform/errors.h"
-#include "platform/kindsource.h"
+#include "sql/databasekind.h"
 #include "widgets/imagelist.h"
 #include "widgets/sqleditor.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sqllexer.h"
+#include "sql/sqllexer.h"
 
 #include <QObject>
 #include <QStringList>

@@ -247,7 +247,7 @@ DriverCapabilities QtSqlConnection::open(const ConnectSettings& s) {
         execute(QStringLiteral("PRAGMA foreign_keys = ON"));
     }
     DriverCapabilities can;
-    can.server = m_sqlite ? ServerKind::SQLite : ServerKind::Oracle;
+    can.server = m_sqlite ? SqlDialect::SQLite : SqlDialect::Oracle;
     // Qt's Oracle driver offers no way to stop a statement.
     can.cancel = m_sqlite;
     can.releasesSavepoints = m_sqlite;

@@ -1,8 +1,8 @@
 #include "results/casefolding.h"
 
-#include "platform/kindsource.h"
-#include "platform/sqllexer.h"
 #include "platform/textcase.h"
+#include "sql/databasekind.h"
+#include "sql/sqllexer.h"
 
 QString CaseFolding::foldLiveQuery(const QString& text, int databaseKind) {
     if (databaseKind != kindOracle && databaseKind != kindPostgreSQL)

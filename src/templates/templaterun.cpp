@@ -1,9 +1,9 @@
 #include "templates/templaterun.h"
 
 #include "platform/gui/dialogs.h"
-#include "platform/kindsource.h"
 #include "platform/textcase.h"
 #include "platform/trimming.h"
+#include "sql/databasekind.h"
 #include "templates/templaterecord.h"
 #include "templates/templatesettings.h"
 #include "widgets/editorhost.h"

@@ -2,7 +2,7 @@
 // answer places against prompts, kind banners, and the text builder.
 
 #include "platform/cp1252.h"
-#include "platform/kindsource.h"
+#include "sql/databasekind.h"
 #include "support/qtprinters.h"
 #include "templates/templatecatalogue.h"
 #include "templates/templatesettings.h"
