@@ -36,9 +36,7 @@ void EditorTabs::btNovoClick() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(editor);
     editor->installEventFilter(m_keyHandler);
-    const auto dialect = [this] {
-        return m_kind ? SqlLexer::dialectOf(m_kind->databaseKind()) : SqlLexer::Dialect::Generic;
-    };
+    const auto dialect = [this] { return m_kind ? m_kind->sqlDialect() : SqlDialect::Generic; };
     new SqlHighlighter(*editor, dialect);
     new SqlCompleter(*editor, m_catalogue, dialect);
     editor->show(); // now, not on the next loop pass, so it can take the focus

@@ -21,7 +21,8 @@ public:
     EditorTabs(QTabWidget* pages, QObject* keyHandler, QAbstractButton& btGrava,
                QObject* parent = nullptr);
 
-    // The database kind, for the editors' colours (Generic without one).
+    // The dialect of the connected server (else the login's kind), for the
+    // editors' colours and completion (Generic without one).
     void setKindSource(const KindSource* kind) { m_kind = kind; }
     // The names the editors complete (keywords only without it).
     void setCatalogue(const CatalogueSource* catalogue) { m_catalogue = catalogue; }

@@ -13,4 +13,8 @@ namespace ScriptStatements {
 
 QList<SqlLexer::Range> split(const QString& text, SqlLexer::Dialect dialect);
 
+// The first word of a statement's code (comments and blanks skipped),
+// upper-cased (ASCII); empty when it starts with no word.
+QString firstWord(QStringView statement, SqlLexer::Dialect dialect);
+
 } // namespace ScriptStatements
