@@ -31,7 +31,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void contentsChanged(int position);
+    void contentsChanged(int position, int added);
     void bringStatesTo(int blockNumber);
     SqlLexer::State stateBefore(const QTextBlock& block) const;
     int intern(const SqlLexer::State& state);

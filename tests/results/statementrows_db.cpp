@@ -7,6 +7,7 @@
 #include "widgets/statuspanelbar.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QTest>
 #include <QTextBlock>
@@ -218,4 +219,23 @@ TEST_F(ResultsDb, AnOutrosLoginReadsTheTextAsItsServerDoes) {
     EXPECT_EQ(summary.left(22), "2 comandos executados ") << summary.toStdString();
     EXPECT_EQ(model().data(model().index(0, 0)).toString(), "2");
     runCommand([this] { main().btRollbackClick(); });
+}
+
+// SQLite tells where its statement went wrong, counted in UTF-8 bytes: the
+// editor marks that character.
+TEST_F(ResultsDb, ASqliteErrorMarksItsPlace) {
+    const QString path = QDir(exeDir()).filePath(QStringLiteral("errorplace.db"));
+    QFile::remove(path);
+    useEveryDriver(path);
+    frmlogin->setDatabaseKind(2);
+    ui().DBGeral->setLogin(
+        LoginParams::forAlias(QStringLiteral("LOCAL"), QStringLiteral("eu"), QString()));
+    ui().DBGeral->setConnected(true);
+    SqlEditor& editor = *main().currentEditor();
+    EXPECT_FALSE(execute(QStringLiteral("\r\nselect 'ação',\r\n  * frmo x")));
+    ASSERT_EQ(errorsShown().size(), 1);
+    EXPECT_EQ(editor.textCursor().blockNumber(), 2);
+    EXPECT_EQ(editor.textCursor().positionInBlock(), 4) << "at frmo";
+    EXPECT_TRUE(editor.hasErrorMark());
+    QFile::remove(path);
 }
