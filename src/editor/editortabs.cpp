@@ -1,5 +1,6 @@
 #include "editor/editortabs.h"
 
+#include "editor/editorfont.h"
 #include "editor/saveindicator.h"
 #include "editor/sqlcompleter.h"
 #include "editor/sqlhighlighter.h"
@@ -13,7 +14,8 @@
 
 EditorTabs::EditorTabs(QTabWidget* pages, QObject* keyHandler, QAbstractButton& btGrava,
                        QObject* parent)
-    : QObject(parent), m_pages(pages), m_keyHandler(keyHandler), m_btGrava(btGrava) {
+    : QObject(parent), m_pages(pages), m_keyHandler(keyHandler), m_btGrava(btGrava),
+      m_font(new EditorFont(this)) {
     connect(m_pages, &QTabWidget::currentChanged, this, [this] { PagesChange(); });
 }
 
@@ -39,6 +41,7 @@ void EditorTabs::btNovoClick() {
     const auto dialect = [this] { return m_kind ? m_kind->sqlDialect() : SqlDialect::Generic; };
     new SqlHighlighter(*editor, dialect);
     new SqlCompleter(*editor, m_catalogue, dialect);
+    m_font->attach(*editor);
     editor->show(); // now, not on the next loop pass, so it can take the focus
 
     m_current = editor;

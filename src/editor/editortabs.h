@@ -5,6 +5,7 @@
 #include <QObject>
 
 class CatalogueSource;
+class EditorFont;
 class KindSource;
 class QAbstractButton;
 class QTabWidget;
@@ -43,6 +44,8 @@ public:
     void syncCurrent();
 
     static SqlEditor* editorOf(QWidget* tab);
+    // The size every editor's text has (Ctrl++, Ctrl+-, Ctrl+wheel).
+    EditorFont& font() const { return *m_font; }
     QTabWidget* pages() const { return m_pages; }
 
     // EditorHost
@@ -61,4 +64,5 @@ private:
     const KindSource* m_kind = nullptr;
     const CatalogueSource* m_catalogue = nullptr;
     bool m_creating = false;
+    EditorFont* m_font;
 };
