@@ -213,13 +213,66 @@ private:
         return candidate.startsWith(m_bare, Qt::CaseInsensitive);
     }
 
-    void addName(const QString& name, Kind kind) {
+    // written: the name as the catalogue writes it for its own dialect.
+    void addName(const QString& name, Kind kind, const QString* written = nullptr) {
         if (!matches(name))
             return;
-        const QString text =
-            m_quoted ? SqlIdentifiers::quoteIdentifier(name, m_quote)
-                     : SqlIdentifiers::quoteIdentifierIfNeeded(name, m_dialect, m_quote);
-        add(text, kind);
+        if (m_quoted)
+            add(SqlIdentifiers::quoteIdentifier(name, m_quote), kind);
+        else if (written && m_catalogue.dialect() == m_dialect)
+            add(*written, kind);
+        else
+            add(SqlIdentifiers::quoteIdentifierIfNeeded(name, m_dialect, m_quote), kind);
+    }
+
+    bool isTableText(const QString& text) const {
+        if (!m_tablesAdded)
+            return false;
+        const QString name = SqlIdentifiers::nameOf(text, m_dialect, m_quote);
+        for (const CatalogueTable* t : m_catalogue.find(name))
+            if (t->name == name)
+                return true;
+        return false;
+    }
+
+    void addColumns(const CatalogueTable* table) {
+        const qsizetype index = table - m_catalogue.tables().constData();
+        const QStringList& written = m_catalogue.writtenColumns()[index];
+        for (qsizetype c = 0; c < table->columns.size(); ++c)
+            addName(table->columns[c], Kind::Column, &written[c]);
+    }
+
+    // Every table once by name, without a set of what was offered: the
+    // catalogue knows which names repeat, and a catalogue of many thousand
+    // tables is offered within a keystroke.
+    void addTables(const QString& schema = QString()) {
+        const QList<CatalogueTable>& tables = m_catalogue.tables();
+        const qsizetype before = m_candidates.size();
+        m_candidates.reserve(before + tables.size() + m_catalogue.routines().size() +
+                             m_catalogue.schemas().size() + 400); // and what may follow
+        for (qsizetype t = 0; t < tables.size(); ++t) {
+            const CatalogueTable& table = tables[t];
+            if (schema.isEmpty() ? !m_catalogue.firstOfItsName(t)
+                                 : table.schema.compare(schema, Qt::CaseInsensitive) != 0)
+                continue;
+            if (!matches(table.name))
+                continue;
+            const QString text =
+                m_quoted ? SqlIdentifiers::quoteIdentifier(table.name, m_quote)
+                : m_catalogue.dialect() == m_dialect
+                    ? m_catalogue.writtenTables()[t]
+                    : SqlIdentifiers::quoteIdentifierIfNeeded(table.name, m_dialect, m_quote);
+            if (before > 0 && m_seen.contains(text))
+                continue; // a column offered already
+            m_candidates.append({text, Kind::Table});
+        }
+    }
+
+    void addRoutines(const QString& schema = QString()) {
+        const QList<CatalogueRoutine>& routines = m_catalogue.routines();
+        for (qsizetype r = 0; r < routines.size(); ++r)
+            if (schema.isEmpty() || routines[r].schema.compare(schema, Qt::CaseInsensitive) == 0)
+                addName(routines[r].name, Kind::Routine, &m_catalogue.writtenRoutines()[r]);
     }
 
     void addWord(const QString& lower, Kind kind) {
@@ -228,8 +281,10 @@ private:
         add(m_upper ? lower.toUpper() : lower, kind);
     }
 
+    // Anything but a table, once: not twice itself, nor beside a table so
+    // written.
     void add(const QString& text, Kind kind) {
-        if (m_seen.contains(text))
+        if (m_seen.contains(text) || isTableText(text))
             return;
         m_seen.insert(text);
         m_candidates.append({text, kind});
@@ -237,12 +292,9 @@ private:
 
     void qualified(const QString& qualifier, const QList<TableRef>& refs) {
         if (m_catalogue.hasSchema(qualifier)) {
-            for (const CatalogueTable& t : m_catalogue.tables())
-                if (t.schema.compare(qualifier, Qt::CaseInsensitive) == 0)
-                    addName(t.name, Kind::Table);
-            for (const CatalogueRoutine& r : m_catalogue.routines())
-                if (r.schema.compare(qualifier, Qt::CaseInsensitive) == 0)
-                    addName(r.name, Kind::Routine);
+            addTables(qualifier);
+            m_tablesAdded = true;
+            addRoutines(qualifier);
             if (!m_candidates.isEmpty())
                 return;
         }
@@ -258,8 +310,7 @@ private:
             table = found.isEmpty() ? nullptr : found.front();
         }
         if (table)
-            for (const QString& c : table->columns)
-                addName(c, Kind::Column);
+            addColumns(table);
     }
 
     void unqualified(const QList<TableRef>& refs, const QString& previous) {
@@ -270,16 +321,14 @@ private:
         const bool tablesFirst = tablePlaces.contains(previous);
         if (!tablesFirst)
             for (const TableRef& r : refs)
-                for (const QString& c : r.table->columns)
-                    addName(c, Kind::Column);
-        for (const CatalogueTable& t : m_catalogue.tables())
-            addName(t.name, Kind::Table);
+                addColumns(r.table);
+        addTables();
+        m_tablesAdded = true;
         for (const QString& s : m_catalogue.schemas())
             addName(s, Kind::Schema);
         if (tablesFirst)
             return; // a table's place: no column, function or keyword fits
-        for (const CatalogueRoutine& r : m_catalogue.routines())
-            addName(r.name, Kind::Routine);
+        addRoutines();
         for (const QString& f : SqlCompletion::functions(m_dialect))
             addWord(f, Kind::Function);
         for (const QString& k : SqlLexer::keywords())
@@ -294,6 +343,7 @@ private:
     QString m_typed, m_bare;
     bool m_quoted = false;
     bool m_upper = true;
+    bool m_tablesAdded = false;
     QList<Candidate> m_candidates;
     QSet<QString> m_seen;
 };

@@ -25,6 +25,13 @@ struct Candidate {
     bool operator==(const Candidate&) const = default;
 };
 
+} // namespace SqlCompletion
+
+// A list of many thousand candidates grows by moving them, not copying.
+Q_DECLARE_TYPEINFO(SqlCompletion::Candidate, Q_RELOCATABLE_TYPE);
+
+namespace SqlCompletion {
+
 struct Completion {
     qsizetype start = 0; // the typed word that a candidate replaces: from start
     QString typed;       // up to the position
