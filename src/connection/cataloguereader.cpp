@@ -103,47 +103,51 @@ void CatalogueReader::refresh() {
     joinFinished();
     Reader& reader = m_readers.emplace_back();
     reader.run = run;
-    reader.thread = std::thread([run, login = m_login, session = m_session,
-                                 self = QPointer<CatalogueReader>(this)] {
-        QList<CatalogueTable> tables;
-        QList<CatalogueRoutine> routines;
-        QChar quote = u'"';
-        try {
-            Database db;
-            db.setSession(session);
-            db.setLogin(login);
-            db.Open();
+    reader.thread = std::thread(
+        [run, login = m_login, session = m_session, self = QPointer<CatalogueReader>(this)] {
+            QList<CatalogueTable> tables;
+            QList<CatalogueRoutine> routines;
+            QChar quote = u'"';
+            SqlDialect dialect = SqlDialect::Generic;
+            try {
+                Database db;
+                db.setSession(session);
+                db.setLogin(login);
+                db.Open();
+                {
+                    std::lock_guard lock(run->mutex);
+                    run->connection = &db.connection();
+                }
+                if (!run->cancelled)
+                    for (const QStringList& row : catalogueRows(db)) {
+                        if (tables.isEmpty() || tables.last().schema != row[0] ||
+                            tables.last().name != row[1])
+                            tables.append({row[0], row[1], {}});
+                        tables.last().columns.append(row[2]);
+                    }
+                if (!run->cancelled)
+                    routines = CatalogueReader::routines(db);
+                quote = db.capabilities().identifierQuote;
+                dialect = db.capabilities().server;
+                std::lock_guard lock(run->mutex);
+                run->connection = nullptr;
+            } catch (...) {
+                // No catalogue: completion offers the keywords only.
+                std::lock_guard lock(run->mutex);
+                run->connection = nullptr;
+            }
+            // Indexed here, outside the lock the editor reads it under.
+            auto read = std::make_shared<const SqlCatalogue>(std::move(tables), std::move(routines),
+                                                             quote, dialect);
             {
                 std::lock_guard lock(run->mutex);
-                run->connection = &db.connection();
+                if (!run->cancelled)
+                    run->catalogue = std::move(read);
             }
-            if (!run->cancelled)
-                for (const QStringList& row : catalogueRows(db)) {
-                    if (tables.isEmpty() || tables.last().schema != row[0] ||
-                        tables.last().name != row[1])
-                        tables.append({row[0], row[1], {}});
-                    tables.last().columns.append(row[2]);
-                }
-            if (!run->cancelled)
-                routines = CatalogueReader::routines(db);
-            quote = db.capabilities().identifierQuote;
-            std::lock_guard lock(run->mutex);
-            run->connection = nullptr;
-        } catch (...) {
-            // No catalogue: completion offers the keywords only.
-            std::lock_guard lock(run->mutex);
-            run->connection = nullptr;
-        }
-        {
-            std::lock_guard lock(run->mutex);
-            if (!run->cancelled)
-                run->catalogue = std::make_shared<const SqlCatalogue>(std::move(tables),
-                                                                      std::move(routines), quote);
-        }
-        run->done = true;
-        QMetaObject::invokeMethod(
-            self, [self] { emit self->read(); }, Qt::QueuedConnection);
-    });
+            run->done = true;
+            QMetaObject::invokeMethod(
+                self, [self] { emit self->read(); }, Qt::QueuedConnection);
+        });
 }
 
 void CatalogueReader::joinFinished() {
