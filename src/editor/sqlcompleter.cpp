@@ -63,10 +63,12 @@ void SqlCompleter::follow() {
     m_completer->popup()->setCurrentIndex(m_completer->completionModel()->index(0, 0));
 }
 
+// Asked for, the list shows what else fits too; only a whole name that
+// nothing else continues leaves nothing to choose.
 void SqlCompleter::showPopup() {
     const SqlCompletion::Completion c = completion();
     m_start = c.start;
-    if (c.candidates.isEmpty() || c.exact) {
+    if (c.candidates.isEmpty() || (c.exact && c.candidates.size() == 1)) {
         m_completer->popup()->hide();
         return;
     }
