@@ -114,6 +114,12 @@ EditorHost& TFMain::editorHost() const { return *m_tabs; }
 // The kind is read from the login dialog each time, as it may change.
 int TFMain::databaseKind() const { return frmlogin ? frmlogin->databaseKind() : int(kindOracle); }
 
+SqlDialect TFMain::sqlDialect() const {
+    if (DBGeral && DBGeral->Connected())
+        return DBGeral->capabilities().server;
+    return dialectOfLoginKind(databaseKind());
+}
+
 void TFMain::pressTransaction() { m_transactions->press(); }
 void TFMain::rollbackTransaction() { m_transactions->btRollbackClick(); }
 bool TFMain::liveRequested() const { return button(ToolButton::btReqLive)->isChecked(); }

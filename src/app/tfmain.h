@@ -2,9 +2,9 @@
 
 #include "app/commandids.h"
 #include "editor/lastfolder.h"
-#include "platform/kindsource.h"
 #include "results/executecommand.h"
 #include "results/exportcommand.h"
+#include "sql/databasekind.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -163,6 +163,8 @@ private:
 
     // KindSource: the kind chosen in the login dialog, Oracle before it exists.
     int databaseKind() const override;
+    // The server behind DBGeral while it is open, the login's kind before.
+    SqlDialect sqlDialect() const override;
     // ExecutionHost
     void connectCommand() override { btConnectionClick(); }
     void pressTransaction() override;

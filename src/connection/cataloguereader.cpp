@@ -19,7 +19,7 @@ struct CatalogueReader::Run {
     std::atomic<bool> done = false;
     std::mutex mutex;
     DriverConnection* connection = nullptr; // while open, for a cancel
-    QList<CatalogueTable> tables;
+    std::shared_ptr<const SqlCatalogue> catalogue;
 };
 
 CatalogueReader::CatalogueReader(QObject* parent) : QObject(parent) {}
@@ -50,6 +50,43 @@ QList<QStringList> CatalogueReader::catalogueRows(Database& db) {
     return out;
 }
 
+// The functions and procedures the database defines, by the server's own
+// catalogue (the standard's information schema for the others). A server
+// without them (SQLite) has none.
+QList<CatalogueRoutine> CatalogueReader::routines(Database& db) {
+    QString sql;
+    switch (db.capabilities().server) {
+    case SqlDialect::PostgreSQL:
+        sql = QStringLiteral(
+            "SELECT DISTINCT n.nspname, p.proname FROM pg_catalog.pg_proc p "
+            "JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname NOT IN "
+            "('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_%' ORDER BY 1, 2");
+        break;
+    case SqlDialect::Oracle:
+        sql = QStringLiteral("SELECT DISTINCT owner, object_name FROM all_objects WHERE "
+                             "object_type IN ('FUNCTION', 'PROCEDURE', 'PACKAGE') AND owner NOT "
+                             "IN ('SYS', 'SYSTEM', 'XDB', 'MDSYS', 'CTXSYS') ORDER BY 1, 2");
+        break;
+    case SqlDialect::SQLite: return {};
+    case SqlDialect::Generic:
+        sql = QStringLiteral("SELECT DISTINCT routine_schema, routine_name FROM "
+                             "information_schema.routines ORDER BY 1, 2");
+        break;
+    }
+    QList<CatalogueRoutine> out;
+    try {
+        auto cursor = db.connection().openCursor(sql);
+        RowStore rows(2);
+        cursor->fetch(-1, rows);
+        for (int r = 0; r < rows.rowCount(); ++r)
+            out.append({QString::fromUtf8(rows.cell(r, 0).toByteArray()),
+                        QString::fromUtf8(rows.cell(r, 1).toByteArray())});
+    } catch (...) {
+        // No routines to offer; the tables still are.
+    }
+    return out;
+}
+
 void CatalogueReader::start(const Database& database) {
     stop();
     m_login = database.login();
@@ -69,6 +106,9 @@ void CatalogueReader::refresh() {
     reader.thread = std::thread(
         [run, login = m_login, session = m_session, self = QPointer<CatalogueReader>(this)] {
             QList<CatalogueTable> tables;
+            QList<CatalogueRoutine> routines;
+            QChar quote = u'"';
+            SqlDialect dialect = SqlDialect::Generic;
             try {
                 Database db;
                 db.setSession(session);
@@ -85,6 +125,10 @@ void CatalogueReader::refresh() {
                             tables.append({row[0], row[1], {}});
                         tables.last().columns.append(row[2]);
                     }
+                if (!run->cancelled)
+                    routines = CatalogueReader::routines(db);
+                quote = db.capabilities().identifierQuote;
+                dialect = db.capabilities().server;
                 std::lock_guard lock(run->mutex);
                 run->connection = nullptr;
             } catch (...) {
@@ -92,10 +136,13 @@ void CatalogueReader::refresh() {
                 std::lock_guard lock(run->mutex);
                 run->connection = nullptr;
             }
+            // Indexed here, outside the lock the editor reads it under.
+            auto read = std::make_shared<const SqlCatalogue>(std::move(tables), std::move(routines),
+                                                             quote, dialect);
             {
                 std::lock_guard lock(run->mutex);
                 if (!run->cancelled)
-                    run->tables = tables;
+                    run->catalogue = std::move(read);
             }
             run->done = true;
             QMetaObject::invokeMethod(
@@ -132,9 +179,14 @@ bool CatalogueReader::waitUntilRead(int milliseconds) {
     return m_run && m_run->done;
 }
 
-QList<CatalogueTable> CatalogueReader::tables() const {
+std::shared_ptr<const SqlCatalogue> CatalogueReader::catalogue() const {
     if (!m_run)
         return {};
     std::lock_guard lock(m_run->mutex);
-    return m_run->tables;
+    return m_run->catalogue;
+}
+
+QList<CatalogueTable> CatalogueReader::tables() const {
+    const std::shared_ptr<const SqlCatalogue> read = catalogue();
+    return read ? read->tables() : QList<CatalogueTable>();
 }

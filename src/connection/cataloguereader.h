@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/loginparams.h"
-#include "widgets/cataloguesource.h"
+#include "sql/catalogue.h"
 
 #include <QObject>
 #include <QStringList>
@@ -13,10 +13,10 @@
 class Database;
 class Session;
 
-// Reads the tables, views and columns of the main connection's database for
-// the editor's completion: after each login, on a connection of its own and
-// on a thread of its own, so it never runs inside the user's transaction and
-// never holds up a key. Logging out (or a new login) cancels a read under way.
+// Reads the tables, views and columns of the main connection's database,
+// and the routines it defines, for the editor's completion: after each login, on a connection of
+// its own and on a thread of its own, so it never runs inside the user's transaction and never
+// holds up a key. Logging out (or a new login) cancels a read under way.
 class CatalogueReader : public QObject, public CatalogueSource {
     Q_OBJECT
 public:
@@ -30,8 +30,11 @@ public:
     // Waits for the read under way (tests, benchmarks).
     bool waitUntilRead(int milliseconds);
 
+    // What has been read: the tables (empty before a read).
+    QList<CatalogueTable> tables() const;
+
     // CatalogueSource
-    QList<CatalogueTable> tables() const override;
+    std::shared_ptr<const SqlCatalogue> catalogue() const override;
     void refresh() override;
 
 signals:
@@ -39,6 +42,7 @@ signals:
 
 private:
     static QList<QStringList> catalogueRows(Database& db);
+    static QList<CatalogueRoutine> routines(Database& db);
 
     struct Run;
     std::shared_ptr<Run> m_run;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/loginparams.h"
-#include "platform/kindsource.h"
+#include "sql/databasekind.h"
 
 #include <QDialog>
 

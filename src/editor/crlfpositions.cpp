@@ -1,16 +1,12 @@
 #include "editor/crlfpositions.h"
 
+#include "sql/textpositions.h"
+
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
 int CrlfPositions::toEditor(const QString& crlfText, qsizetype index) {
-    index = qBound<qsizetype>(0, index, crlfText.size());
-    qsizetype pairs = 0;
-    // A pair counts once its LF lies before index.
-    for (qsizetype i = 1; i < index; ++i)
-        if (crlfText[i] == QLatin1Char('\n') && crlfText[i - 1] == QLatin1Char('\r'))
-            ++pairs;
-    return int(index - pairs);
+    return int(TextPositions::toEditor(crlfText, index));
 }
 
 void CrlfPositions::select(QPlainTextEdit& editor, const QString& crlfText, qsizetype start,

@@ -6,7 +6,8 @@ class QPlainTextEdit;
 
 // Search positions are counted in the editor's text as the program sees it,
 // where every line break is CR LF (two characters); the editor's document
-// counts one. This is the one place that converts between the two.
+// counts one. The conversion is the SQL reader's (sql/textpositions.h);
+// this puts its result in an editor.
 namespace CrlfPositions {
 
 // The editor position of a 0-based index into crlfText (the editor's text

@@ -1,10 +1,11 @@
 #include "editor/editortabs.h"
 
+#include "editor/editorfont.h"
 #include "editor/saveindicator.h"
 #include "editor/sqlcompleter.h"
 #include "editor/sqlhighlighter.h"
 #include "platform/errors.h"
-#include "platform/kindsource.h"
+#include "sql/databasekind.h"
 #include "widgets/imagelist.h"
 #include "widgets/sqleditor.h"
 
@@ -13,7 +14,8 @@
 
 EditorTabs::EditorTabs(QTabWidget* pages, QObject* keyHandler, QAbstractButton& btGrava,
                        QObject* parent)
-    : QObject(parent), m_pages(pages), m_keyHandler(keyHandler), m_btGrava(btGrava) {
+    : QObject(parent), m_pages(pages), m_keyHandler(keyHandler), m_btGrava(btGrava),
+      m_font(new EditorFont(this)) {
     connect(m_pages, &QTabWidget::currentChanged, this, [this] { PagesChange(); });
 }
 
@@ -36,11 +38,10 @@ void EditorTabs::btNovoClick() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(editor);
     editor->installEventFilter(m_keyHandler);
-    const auto dialect = [this] {
-        return m_kind ? SqlLexer::dialectOf(m_kind->databaseKind()) : SqlLexer::Dialect::Generic;
-    };
+    const auto dialect = [this] { return m_kind ? m_kind->sqlDialect() : SqlDialect::Generic; };
     new SqlHighlighter(*editor, dialect);
     new SqlCompleter(*editor, m_catalogue, dialect);
+    m_font->attach(*editor);
     editor->show(); // now, not on the next loop pass, so it can take the focus
 
     m_current = editor;

@@ -5,6 +5,7 @@
 #include <QObject>
 
 class CatalogueSource;
+class EditorFont;
 class KindSource;
 class QAbstractButton;
 class QTabWidget;
@@ -21,7 +22,8 @@ public:
     EditorTabs(QTabWidget* pages, QObject* keyHandler, QAbstractButton& btGrava,
                QObject* parent = nullptr);
 
-    // The database kind, for the editors' colours (Generic without one).
+    // The dialect of the connected server (else the login's kind), for the
+    // editors' colours and completion (Generic without one).
     void setKindSource(const KindSource* kind) { m_kind = kind; }
     // The names the editors complete (keywords only without it).
     void setCatalogue(const CatalogueSource* catalogue) { m_catalogue = catalogue; }
@@ -42,6 +44,8 @@ public:
     void syncCurrent();
 
     static SqlEditor* editorOf(QWidget* tab);
+    // The size every editor's text has (Ctrl++, Ctrl+-, Ctrl+wheel).
+    EditorFont& font() const { return *m_font; }
     QTabWidget* pages() const { return m_pages; }
 
     // EditorHost
@@ -60,4 +64,5 @@ private:
     const KindSource* m_kind = nullptr;
     const CatalogueSource* m_catalogue = nullptr;
     bool m_creating = false;
+    EditorFont* m_font;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sqllexer.h"
+#include "sql/databasekind.h"
 
 #include <QObject>
 #include <QStringList>
@@ -10,18 +10,21 @@
 class CatalogueSource;
 class QCompleter;
 class SqlEditor;
+namespace SqlCompletion {
+struct Completion;
+}
 
-// Completion in an editor, on Ctrl+Space and after a typed ".": keywords
-// and the connected database's tables, views and columns; after "schema."
-// that schema's tables, after "table." or "alias." (an alias the statement's
-// FROM gives a table) its columns. Without a catalogue, keywords only.
+// The completion popup of an editor, on Ctrl+Space and after a typed ".":
+// what the SQL reader offers at the cursor (sql/completion.h), from the
+// connected database's catalogue; without one, functions and keywords. The
+// popup follows the typing and closes when what is typed is whole.
 class SqlCompleter : public QObject {
     Q_OBJECT
 public:
     SqlCompleter(SqlEditor& editor, const CatalogueSource* catalogue,
-                 std::function<SqlLexer::Dialect()> dialect);
+                 std::function<SqlDialect()> dialect);
 
-    // The names offered at the cursor, and the word they replace.
+    // The texts offered at the cursor, and the word they replace.
     QStringList candidates(QString* prefix = nullptr) const;
     void showPopup();
     QCompleter& completer() const { return *m_completer; }
@@ -30,10 +33,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void insert(const QString& name);
+    SqlCompletion::Completion completion() const;
+    void follow();
+    void insert(const QString& text);
 
     SqlEditor& m_editor;
     const CatalogueSource* m_catalogue;
-    std::function<SqlLexer::Dialect()> m_dialect;
+    std::function<SqlDialect()> m_dialect;
     QCompleter* m_completer;
+    qsizetype m_start = 0; // where the word being completed begins
 };

@@ -26,7 +26,7 @@ SqlHighlighter::SqlHighlighter(SqlEditor& editor, std::function<SqlLexer::Dialec
     m_states.append(SqlLexer::State());
     m_current = m_dialect();
     connect(editor.document(), &QTextDocument::contentsChange, this,
-            [this](int position, int, int) { contentsChanged(position); });
+            [this](int position, int, int added) { contentsChanged(position, added); });
     editor.viewport()->installEventFilter(this);
 }
 
@@ -58,11 +58,22 @@ bool SqlHighlighter::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void SqlHighlighter::contentsChanged(int position) {
+void SqlHighlighter::contentsChanged(int position, int added) {
     if (m_applying)
         return;
-    const QTextBlock block = m_editor.document()->findBlock(position);
+    QTextBlock block = m_editor.document()->findBlock(position);
     m_validUntil = std::min(m_validUntil, block.isValid() ? block.blockNumber() : 0);
+    // Undo and redo give a block back its earlier revision, and its layout
+    // without colours: the changed blocks are coloured again whatever their
+    // revision says.
+    const QTextBlock last = m_editor.document()->findBlock(position + added);
+    while (block.isValid()) {
+        if (auto* mark = static_cast<Coloured*>(block.userData()))
+            mark->revision = -1;
+        if (block == last)
+            break;
+        block = block.next();
+    }
 }
 
 SqlLexer::State SqlHighlighter::stateBefore(const QTextBlock& block) const {

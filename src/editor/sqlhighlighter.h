@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sqllexer.h"
+#include "sql/sqllexer.h"
 
 #include <QObject>
 #include <QTextCharFormat>
@@ -31,7 +31,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void contentsChanged(int position);
+    void contentsChanged(int position, int added);
     void bringStatesTo(int blockNumber);
     SqlLexer::State stateBefore(const QTextBlock& block) const;
     int intern(const SqlLexer::State& state);

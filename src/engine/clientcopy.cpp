@@ -1,6 +1,6 @@
 #include "engine/clientcopy.h"
 
-#include "platform/sqllexer.h"
+#include "sql/sqllexer.h"
 
 ClientCopy::Direction ClientCopy::find(const QString& sql) {
     bool first = true;

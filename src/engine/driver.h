@@ -2,6 +2,7 @@
 
 #include "engine/fieldtype.h"
 #include "engine/rowstore.h"
+#include "sql/databasekind.h"
 
 #include <QByteArray>
 #include <QList>
@@ -69,9 +70,6 @@ public:
     virtual void requestDrain() {}
 };
 
-// The database product behind a connection, as far as SQL text differs.
-enum class ServerKind { Other, PostgreSQL, SQLite, Oracle };
-
 enum class PlaceholderStyle {
     Positional, // ?
     Numbered,   // $1, $2...
@@ -80,7 +78,7 @@ enum class PlaceholderStyle {
 // What an open connection can do, found once by open(). Callers read this
 // value instead of asking which driver or server is behind the connection.
 struct DriverCapabilities {
-    ServerKind server = ServerKind::Other;
+    SqlDialect server = SqlDialect::Generic; // the product behind the connection
     PlaceholderStyle placeholders = PlaceholderStyle::Positional;
     QChar identifierQuote = u'"';
     bool cancel = false;             // cancel() stops a running statement

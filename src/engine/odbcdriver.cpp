@@ -7,7 +7,7 @@
 #include "engine/odbccursor.h"
 #include "engine/odbcvalues.h"
 #include "engine/valuetext.h"
-#include "platform/sqllexer.h"
+#include "sql/sqllexer.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -102,11 +102,11 @@ DriverCapabilities capabilitiesOf(SQLHDBC dbc, bool oracleAlias) {
         return dbms.contains(QLatin1String(name), Qt::CaseInsensitive);
     };
     if (named("SQLite"))
-        can.server = ServerKind::SQLite;
+        can.server = SqlDialect::SQLite;
     else if (named("PostgreSQL"))
-        can.server = ServerKind::PostgreSQL;
+        can.server = SqlDialect::PostgreSQL;
     else if (oracleAlias || named("Oracle"))
-        can.server = ServerKind::Oracle;
+        can.server = SqlDialect::Oracle;
     // A blank means the source quotes no identifiers; they then go as they are
     // written, which the double quote of the standard does not change.
     const QString quote = infoText(dbc, SQL_IDENTIFIER_QUOTE_CHAR);
@@ -114,7 +114,7 @@ DriverCapabilities capabilitiesOf(SQLHDBC dbc, bool oracleAlias) {
         can.identifierQuote = quote.front();
     can.cancel = true;
     can.catalogueFunctions = true;
-    can.releasesSavepoints = can.server != ServerKind::Oracle;
+    can.releasesSavepoints = can.server != SqlDialect::Oracle;
     can.detectsLoss = true;
     return can;
 }
@@ -342,7 +342,7 @@ void OdbcConnection::rollback() {
 // psqlODBC cannot serve a COPY through the client either: it waits for ever
 // once the server has begun one. Such a text is not sent.
 void OdbcConnection::refuseClientCopy(const QString& sql) const {
-    if (m_can.server != ServerKind::PostgreSQL)
+    if (m_can.server != SqlDialect::PostgreSQL)
         return;
     if (const auto direction = ClientCopy::find(sql); direction != ClientCopy::Direction::None)
         throw EngineError(ClientCopy::refusal(direction, false));
@@ -381,7 +381,7 @@ std::unique_ptr<Cursor> OdbcConnection::openCursor(const QString& sql) {
 
 // The driver's column count of the prepared statement.
 std::optional<bool> OdbcConnection::returnsRows(const QString& sql) {
-    if (m_can.server == ServerKind::PostgreSQL &&
+    if (m_can.server == SqlDialect::PostgreSQL &&
         ClientCopy::find(sql) != ClientCopy::Direction::None)
         return false; // the run refuses it
     drainOthers();

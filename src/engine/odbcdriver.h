@@ -41,8 +41,8 @@ public:
 
 private:
     friend class OdbcCursor;
-    bool onSqlite() const { return m_can.server == ServerKind::SQLite; }
-    bool onPostgres() const { return m_can.server == ServerKind::PostgreSQL; }
+    bool onSqlite() const { return m_can.server == SqlDialect::SQLite; }
+    bool onPostgres() const { return m_can.server == SqlDialect::PostgreSQL; }
     void* newStatement();
     void* executeDirect(const QString& sql, short& rc);
     void refuseClientCopy(const QString& sql) const;

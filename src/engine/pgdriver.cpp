@@ -2,7 +2,7 @@
 
 #include "engine/clientcopy.h"
 #include "engine/engineerror.h"
-#include "platform/sqllexer.h"
+#include "sql/sqllexer.h"
 
 #include <libpq-fe.h>
 
@@ -268,7 +268,7 @@ DriverCapabilities PgConnection::open(const ConnectSettings& s) {
     PQclear(check(PQexec(m_conn, "SET DateStyle = ISO, YMD; SET extra_float_digits = 1; "
                                  "SET IntervalStyle = postgres")));
     DriverCapabilities can;
-    can.server = ServerKind::PostgreSQL;
+    can.server = SqlDialect::PostgreSQL;
     can.placeholders = PlaceholderStyle::Numbered;
     can.cancel = true;
     can.describe = true;

@@ -201,6 +201,20 @@ void QtSqlConnection::fail(const QSqlError& error) const {
     throw EngineError(withoutSecret(errorMessage(error), m_password));
 }
 
+// SQLite tells the byte of its UTF-8 text where a statement went wrong
+// (sqlite3_error_offset, SQLite 3.38 on); the error carries the character's
+// place, counted from 1, as the servers that report one do.
+void QtSqlConnection::failIn(const QSqlError& error, const QString& sql) const {
+    int position = 0;
+    if (m_sqliteHandle) {
+        const int offset = sqlite3_error_offset(m_sqliteHandle);
+        const QByteArray text = sql.toUtf8();
+        if (offset >= 0 && offset < text.size())
+            position = int(QString::fromUtf8(text.left(offset)).size()) + 1;
+    }
+    throw EngineError(withoutSecret(errorMessage(error), m_password), position);
+}
+
 bool QtSqlConnection::hasOracleClient() {
     return QSqlDatabase::isDriverAvailable(QStringLiteral("QOCI"));
 }
@@ -247,7 +261,7 @@ DriverCapabilities QtSqlConnection::open(const ConnectSettings& s) {
         execute(QStringLiteral("PRAGMA foreign_keys = ON"));
     }
     DriverCapabilities can;
-    can.server = m_sqlite ? ServerKind::SQLite : ServerKind::Oracle;
+    can.server = m_sqlite ? SqlDialect::SQLite : SqlDialect::Oracle;
     // Qt's Oracle driver offers no way to stop a statement.
     can.cancel = m_sqlite;
     can.releasesSavepoints = m_sqlite;
@@ -310,7 +324,7 @@ std::unique_ptr<Cursor> QtSqlConnection::openCursor(const QString& sql) {
     QSqlQuery q(database());
     q.setForwardOnly(true);
     if (!q.exec(sql))
-        fail(q.lastError());
+        failIn(q.lastError(), sql);
     if (!q.isSelect())
         throw EngineError(QStringLiteral("The statement returned no result set."));
     return std::make_unique<QtSqlCursor>(*this, std::move(q), m_sqlite);
@@ -347,7 +361,7 @@ qint64 QtSqlConnection::execute(const QString& sql) {
     drainOthers();
     QSqlQuery q(database());
     if (!q.exec(sql))
-        fail(q.lastError());
+        failIn(q.lastError(), sql);
     return q.numRowsAffected();
 }
 

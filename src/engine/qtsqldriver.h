@@ -41,6 +41,8 @@ public:
 private:
     QSqlDatabase database() const;
     [[noreturn]] void fail(const class QSqlError& error) const;
+    // The same, with the place in sql where SQLite says the error is.
+    [[noreturn]] void failIn(const class QSqlError& error, const QString& sql) const;
 
     QString m_name;
     QString m_password;

@@ -38,6 +38,9 @@ inline constexpr Setting managerAlias{"Gerenciador.ini", "Gerenciador", "ALIAS"}
 inline constexpr Setting managerServer{"Gerenciador.ini", "Gerenciador", "SERVIDOR"};
 inline constexpr Setting managerUser{"Gerenciador.ini", "Gerenciador", "USUARIO"};
 
+// The editors' text size, in points.
+inline constexpr Setting editorFontSize{"Editor.ini", "Editor", "FONTSIZE"};
+
 // The SQL history (Historico.ini): off only when ATIVO starts with N.
 inline constexpr Setting historyActive{"Historico.ini", "Historico", "ATIVO"};
 inline constexpr Setting historyFile{"Historico.ini", "Historico", "ARQUIVO"};

@@ -5,22 +5,21 @@
 #include "engine/query.h"
 #include "history/executionlog.h"
 #include "platform/errors.h"
-#include "platform/kindsource.h"
-#include "platform/sqllexer.h"
 #include "platform/trimming.h"
-#include "results/casefolding.h"
 #include "results/executionsummary.h"
 #include "results/resultpages.h"
-#include "results/scriptstatements.h"
 #include "results/structureview.h"
+#include "sql/casefolding.h"
+#include "sql/databasekind.h"
+#include "sql/scriptstatements.h"
+#include "sql/sqllexer.h"
+#include "sql/textpositions.h"
 #include "widgets/editorhost.h"
 #include "widgets/sqleditor.h"
 
 #include <QLabel>
 #include <QRegularExpression>
-#include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocument>
 #include <QTime>
 #include <exception>
 
@@ -52,18 +51,14 @@ void ExecuteCommand::ExecutaComandoClick() {
 
 ExecuteCommand::Piece ExecuteCommand::statementAtCursor(const SqlEditor& editor) const {
     const QString text = editor.text();
-    // Editor positions count a line break once, the text's CR LF twice.
-    const QTextDocument& doc = *editor.document();
-    const auto offsetOf = [&doc](int position) {
-        return qsizetype(position) + doc.findBlock(position).blockNumber();
-    };
+    const auto offsetOf = [&text](int position) { return TextPositions::toCrlf(text, position); };
     const QTextCursor cursor = editor.textCursor();
     if (cursor.hasSelection()) {
         const qsizetype start = offsetOf(cursor.selectionStart());
         return {text.mid(start, offsetOf(cursor.selectionEnd()) - start), start};
     }
-    const SqlLexer::Range range = SqlLexer::statementAt(text, offsetOf(cursor.position()),
-                                                        SqlLexer::dialectOf(m_kind.databaseKind()));
+    const SqlLexer::Range range =
+        SqlLexer::statementAt(text, offsetOf(cursor.position()), m_kind.sqlDialect());
     return {text.mid(range.start, range.length), range.start};
 }
 
@@ -122,8 +117,7 @@ QList<ExecuteCommand::Piece> ExecuteCommand::statementsOf(const Piece& piece) co
     if (!m_pages)
         return {piece};
     QList<Piece> out;
-    const auto ranges =
-        ScriptStatements::split(piece.text, SqlLexer::dialectOf(m_kind.databaseKind()));
+    const auto ranges = ScriptStatements::split(piece.text, m_kind.sqlDialect());
     if (ranges.size() < 2)
         return {piece};
     for (const SqlLexer::Range& r : ranges)
@@ -227,7 +221,7 @@ void ExecuteCommand::showErrorPlace(const Piece& piece, const QString& sql,
         at = engine->position() - 1;
     static const QRegularExpression oracle(QStringLiteral("line (\\d+), column (\\d+)"));
     const QRegularExpressionMatch m = oracle.match(errorMessage(e));
-    if (at < 0 && m.hasMatch() && m_kind.databaseKind() == kindOracle) {
+    if (at < 0 && m.hasMatch() && m_kind.sqlDialect() == SqlDialect::Oracle) {
         qsizetype lineStart = 0;
         for (int line = m.captured(1).toInt(); line > 1 && lineStart >= 0; --line) {
             const qsizetype nl = sql.indexOf(QLatin1Char('\n'), lineStart);
@@ -242,9 +236,7 @@ void ExecuteCommand::showErrorPlace(const Piece& piece, const QString& sql,
     while (lead < piece.text.size() && piece.text[lead].unicode() <= 32)
         ++lead;
     const qsizetype offset = piece.offset + lead + at; // in the CR LF text
-    const QString text = editor->text();
-    const qsizetype crs = QStringView(text).left(offset).count(QLatin1Char('\r'));
-    editor->markError(int(offset - crs));
+    editor->markError(int(TextPositions::toEditor(editor->text(), offset)));
 }
 
 void ExecuteCommand::failed() { m_host.timerLabel().setVisible(false); }
@@ -270,7 +262,7 @@ void ExecuteCommand::runStatement() {
 // EXPLAIN, RETURNING...). A text of several runs as before.
 bool ExecuteCommand::returnsRows() {
     const QString sql = m_query.SQL();
-    if (SqlLexer::statements(sql, SqlLexer::dialectOf(m_kind.databaseKind())).size() != 1)
+    if (SqlLexer::statements(sql, m_kind.sqlDialect()).size() != 1)
         return false;
     return m_query.returnsRows().value_or(false);
 }
@@ -292,7 +284,9 @@ void ExecuteCommand::openResult(const QString& sql) {
     bool startedHere = false; // the live open started the transaction
     try {
         const bool live = m_host.liveRequested();
-        m_query.setSQL(live ? CaseFolding::foldLiveQuery(sql, m_kind.databaseKind()) : sql);
+        m_query.setSQL(
+            live ? CaseFolding::foldLiveQuery(sql, m_kind.databaseKind(), m_kind.sqlDialect())
+                 : sql);
         m_query.setRequestLive(live);
         m_query.setBeforeLiveRead([this, &startedHere] {
             startedHere = !m_db.InTransaction();

@@ -232,7 +232,7 @@ void GridTools::copyAsInserts() {
         return;
     const Database* db = m_query.database();
     const bool postgres =
-        db && db->Connected() && db->capabilities().server == ServerKind::PostgreSQL;
+        db && db->Connected() && db->capabilities().server == SqlDialect::PostgreSQL;
     QGuiApplication::clipboard()->setText(
         GridCopy::insertStatements(selection(), GridCopy::tableOf(m_query.SQL()), postgres));
 }

@@ -1,7 +1,7 @@
 #include "templates/templatemenu.h"
 
 #include "platform/gui/commandrunner.h"
-#include "platform/kindsource.h"
+#include "sql/databasekind.h"
 #include "templates/templatecatalogue.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "templates/templaterecord.h"
 
-#include "platform/kindsource.h"
+#include "sql/databasekind.h"
 
 bool kindInScope(KindScope scope, int databaseKind) {
     switch (scope) {

@@ -1,10 +1,10 @@
 #include "templates/templaterun.h"
 
 #include "platform/gui/dialogs.h"
-#include "platform/kindsource.h"
 #include "platform/settings.h"
 #include "platform/textcase.h"
 #include "platform/trimming.h"
+#include "sql/databasekind.h"
 #include "templates/templaterecord.h"
 #include "widgets/editorhost.h"
 #include "widgets/sqleditor.h"

@@ -71,8 +71,9 @@ protected:
 } // namespace
 
 TEST_F(Completion, PostgreSQLNamesComeFromTheirOwnConnectionAndLeaveTheTransactionAlone) {
-    EXPECT_TRUE(offered(QStringLiteral("sel")).contains(QStringLiteral("SELECT")))
-        << "keywords without a connection";
+    EXPECT_TRUE(offered(QStringLiteral("sel")).contains(QStringLiteral("select")))
+        << "keywords without a connection, in the case typed";
+    EXPECT_TRUE(offered(QStringLiteral("SEL")).contains(QStringLiteral("SELECT")));
     EXPECT_FALSE(offered(QStringLiteral("select * from ")).contains(QStringLiteral("pedidos")));
 
     ui().DBGeral->setLogin(LoginParams::forAlias(QStringLiteral("PGTESTE"), pg.user, pg.password));
@@ -163,7 +164,8 @@ TEST_F(SqliteCompletion, SQLiteNamesComeFromSqliteMasterAndTableInfo) {
     ui().DBGeral->StartTransaction();
     ASSERT_TRUE(probe().catalogue().waitUntilRead(kStateTimeoutMs));
     EXPECT_EQ(offered(QStringLiteral("select * from main.")), QStringList({"vw_cli", "zm_cli"}));
-    const QStringList columns = {"codcli", "nomcli", "cid cli"};
+    // A name SQLite would not read bare comes quoted.
+    const QStringList columns = {"codcli", "nomcli", "\"cid cli\""};
     EXPECT_EQ(offered(QStringLiteral("select * from main.zm_cli c where c.")), columns);
     EXPECT_EQ(offered(QStringLiteral("select * from zm_cli as c where c.")), columns);
     EXPECT_EQ(offered(QStringLiteral("select * from vw_cli v where v.")), QStringList({"codcli"}));
@@ -195,7 +197,67 @@ TEST_F(SqliteCompletion, OdbcNamesComeFromTheDriversCatalogueFunctions) {
         << dlg().asked().value(0).text.toStdString();
     ASSERT_TRUE(probe().catalogue().waitUntilRead(kStateTimeoutMs));
     EXPECT_EQ(offered(QStringLiteral("select * from zm_cli as c where c.")),
-              QStringList({"codcli", "nomcli", "cid cli"}));
+              QStringList({"codcli", "nomcli", "\"cid cli\""}));
     EXPECT_EQ(offered(QStringLiteral("select * from vw_cli v where v.")), QStringList({"codcli"}));
     EXPECT_TRUE(offered(QStringLiteral("select * from vw")).contains(QStringLiteral("vw_cli")));
+}
+
+// What completion writes runs: names the server folds come quoted, the
+// database's routines and the server's functions are offered, and a whole
+// name closes the list so Enter ends the line.
+TEST_F(Completion, WhatCompletionWritesRunsOnPostgreSQL) {
+    admin->exec(QStringLiteral("CREATE TABLE %1.\"Movimentos\" (\"DataPedido\" date, id int); "
+                               "CREATE TABLE %1.\"UPPER\" (a int); CREATE TABLE %1.upper (b int); "
+                               "CREATE FUNCTION %1.total_pedido() RETURNS int LANGUAGE sql AS "
+                               "'select 7'; GRANT ALL ON ALL TABLES IN SCHEMA %1 TO \"%2\"")
+                    .arg(schema, pg.user));
+    ui().DBGeral->setLogin(LoginParams::forAlias(QStringLiteral("PGTESTE"), pg.user, pg.password));
+    ASSERT_TRUE(runCommand([this] { ui().DBGeral->setConnected(true); }));
+    ASSERT_TRUE(probe().catalogue().waitUntilRead(kStateTimeoutMs));
+
+    EXPECT_EQ(offered(QStringLiteral("select * from %1.Mov").arg(schema)),
+              QStringList({"\"Movimentos\""}));
+    EXPECT_EQ(offered(QStringLiteral("select * from %1.upp").arg(schema)),
+              QStringList({"\"UPPER\"", "upper"}));
+    EXPECT_EQ(
+        offered(QStringLiteral("select * from %1.\"Movimentos\" m where Da").arg(schema)).value(0),
+        "\"DataPedido\"")
+        << "a column of the statement's table without a prefix, first";
+    EXPECT_TRUE(offered(QStringLiteral("select total_")).contains(QStringLiteral("total_pedido")));
+    EXPECT_TRUE(offered(QStringLiteral("select su")).contains(QStringLiteral("sum")));
+    EXPECT_TRUE(offered(QStringLiteral("select no")).contains(QStringLiteral("now")));
+
+    // Chosen in the popup, the quoted names run.
+    editor().setText(QStringLiteral("select m. from %1.Mov").arg(schema));
+    editor().setFocus();
+    QTextCursor cursor = editor().textCursor();
+    cursor.movePosition(QTextCursor::End);
+    editor().setTextCursor(cursor);
+    QTest::keyClick(&editor(), Qt::Key_Space, Qt::ControlModifier);
+    QAbstractItemView* popup = completer().completer().popup();
+    ASSERT_TRUE(popup->isVisible());
+    QTest::keyClick(popup, Qt::Key_Return);
+    QTest::keyClicks(&editor(), QStringLiteral(" m"));
+    cursor.setPosition(int(QStringLiteral("select m.").size()));
+    editor().setTextCursor(cursor);
+    QTest::keyClick(&editor(), Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(popup->isVisible());
+    QTest::keyClicks(popup, QStringLiteral("Da"));
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_EQ(editor().toPlainText(),
+              QStringLiteral("select m.\"DataPedido\" from %1.\"Movimentos\" m").arg(schema));
+    EXPECT_TRUE(runCommand([this] { main().btExecClick(); }));
+
+    // A whole name typed closes the list: Enter makes a new line.
+    editor().setText(QStringLiteral("select * from %1.pedidos p where p").arg(schema));
+    editor().moveCursor(QTextCursor::End);
+    QTest::keyClick(&editor(), Qt::Key_Period);
+    pump();
+    ASSERT_TRUE(popup->isVisible());
+    QTest::keyClicks(popup, QStringLiteral("numero"));
+    EXPECT_FALSE(popup->isVisible());
+    QTest::keyClick(&editor(), Qt::Key_Return);
+    QTest::keyClicks(&editor(), QStringLiteral("and 1=1"));
+    EXPECT_EQ(editor().toPlainText(),
+              QStringLiteral("select * from %1.pedidos p where p.numero\nand 1=1").arg(schema));
 }

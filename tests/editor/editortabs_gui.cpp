@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace {
 
@@ -171,4 +172,41 @@ TEST_F(Tabs, EditorLooksAsDesigned) {
     EXPECT_EQ(e->lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_TRUE(e->tabChangesFocus());
     EXPECT_EQ(e->palette().color(QPalette::Base), e->palette().color(QPalette::ToolTipBase));
+}
+
+// Ctrl++, Ctrl+- and Ctrl with the wheel size every editor's text, and the
+// next run keeps the size.
+TEST_F(Tabs, TheFontSizeKeysAndWheelSizeEveryEditorAndAreRemembered) {
+    main().btNovoClick();
+    const int start = editorAt(0)->font().pointSize();
+    EXPECT_EQ(start, 10);
+    key(Qt::Key_Plus, Qt::ControlModifier);
+    key(Qt::Key_Equal, Qt::ControlModifier); // the same key without Shift
+    EXPECT_EQ(editorAt(1)->font().pointSize(), start + 2);
+    EXPECT_EQ(editorAt(0)->font().pointSize(), start + 2) << "every editor";
+    key(Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(editorAt(1)->font().pointSize(), start + 1);
+    EXPECT_EQ(editorAt(1)->toPlainText(), "") << "the keys type nothing";
+
+    SqlEditor& editor = *editorAt(1);
+    const QPoint at = editor.viewport()->rect().center();
+    QWheelEvent up(at, editor.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(editor.viewport(), &up);
+    EXPECT_EQ(editor.font().pointSize(), start + 2);
+    QWheelEvent plain(at, editor.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(editor.viewport(), &plain);
+    EXPECT_EQ(editor.font().pointSize(), start + 2) << "the wheel alone scrolls";
+    for (int i = 0; i < 60; ++i)
+        key(Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(editor.font().pointSize(), 6) << "never unreadably small";
+    for (int i = 0; i < 6; ++i)
+        key(Qt::Key_Plus, Qt::ControlModifier);
+
+    restart();
+    EXPECT_EQ(editorAt(0)->font().pointSize(), 12);
+    main().btNovoClick();
+    EXPECT_EQ(editorAt(1)->font().pointSize(), 12);
+    EXPECT_TRUE(dlg().asked().isEmpty());
 }

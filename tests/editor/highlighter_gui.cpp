@@ -90,3 +90,22 @@ TEST(SqlHighlighter, AnEditRecoloursTheLinesAfterItAndOnlyTheShownOnesAreRead) {
     const int last = s.editor.document()->blockCount() - 2;
     EXPECT_EQ(s.colourAt(last, 0), s.of(TokenKind::String));
 }
+
+// Undo and redo give back the colours with the text, at once.
+TEST(SqlHighlighter, UndoAndRedoKeepTheColours) {
+    Shown s;
+    s.editor.setText(QStringLiteral("select 'abc' from t"));
+    s.editor.setFocus();
+    s.editor.moveCursor(QTextCursor::End);
+    EXPECT_EQ(s.colourAt(0, 0), s.of(TokenKind::Word, true));
+    QTest::keyClicks(&s.editor, QStringLiteral(" where x = 1"));
+    EXPECT_EQ(s.colourAt(0, 20), s.of(TokenKind::Word, true)); // where
+    QTest::keyClick(&s.editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(s.editor.toPlainText(), "select 'abc' from t");
+    EXPECT_EQ(s.colourAt(0, 0), s.of(TokenKind::Word, true));
+    EXPECT_EQ(s.colourAt(0, 8), s.of(TokenKind::String));
+    QTest::keyClick(&s.editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(s.editor.toPlainText(), "select 'abc' from t where x = 1");
+    EXPECT_EQ(s.colourAt(0, 0), s.of(TokenKind::Word, true));
+    EXPECT_EQ(s.colourAt(0, 20), s.of(TokenKind::Word, true));
+}

@@ -328,21 +328,21 @@ TEST_F(EngineDb, EachConnectionSaysOnOpeningWhatItsServerDoes) {
     struct Case {
         const char* alias;
         DriverKind kind;
-        ServerKind server;
+        SqlDialect server;
         PlaceholderStyle placeholders;
         bool returning, describe, catalogueFunctions;
     };
     const Case cases[] = {
-        {"PG", DriverKind::PostgreSQL, ServerKind::PostgreSQL, PlaceholderStyle::Numbered, true,
+        {"PG", DriverKind::PostgreSQL, SqlDialect::PostgreSQL, PlaceholderStyle::Numbered, true,
          true, false},
-        {"LITE", DriverKind::SQLite, ServerKind::SQLite, PlaceholderStyle::Positional, false, false,
+        {"LITE", DriverKind::SQLite, SqlDialect::SQLite, PlaceholderStyle::Positional, false, false,
          false},
-        {"ODBCPG", DriverKind::Odbc, ServerKind::PostgreSQL, PlaceholderStyle::Positional, false,
+        {"ODBCPG", DriverKind::Odbc, SqlDialect::PostgreSQL, PlaceholderStyle::Positional, false,
          false, true},
-        {"ODBCLITE", DriverKind::Odbc, ServerKind::SQLite, PlaceholderStyle::Positional, false,
+        {"ODBCLITE", DriverKind::Odbc, SqlDialect::SQLite, PlaceholderStyle::Positional, false,
          false, true},
         // The alias says Oracle; the server behind the driver is what counts.
-        {"ORA", DriverKind::Oracle, ServerKind::PostgreSQL, PlaceholderStyle::Positional, false,
+        {"ORA", DriverKind::Oracle, SqlDialect::PostgreSQL, PlaceholderStyle::Positional, false,
          false, true},
     };
     for (const Case& c : cases) {
@@ -357,10 +357,10 @@ TEST_F(EngineDb, EachConnectionSaysOnOpeningWhatItsServerDoes) {
         EXPECT_EQ(can.catalogueFunctions, c.catalogueFunctions);
         EXPECT_TRUE(can.releasesSavepoints);
         EXPECT_TRUE(can.cancel);
-        EXPECT_EQ(can.detectsLoss, c.server != ServerKind::SQLite || c.kind == DriverKind::Odbc);
+        EXPECT_EQ(can.detectsLoss, c.server != SqlDialect::SQLite || c.kind == DriverKind::Odbc);
 
         DriverConnection& conn = db->connection();
-        const bool pgServer = c.server == ServerKind::PostgreSQL;
+        const bool pgServer = c.server == SqlDialect::PostgreSQL;
         const QString table =
             pgServer ? schema + QStringLiteral(".caps_") + c.alias : QStringLiteral("caps");
         const QString column = can.quoteIdentifier(QStringLiteral("Nome \"do\" item"));

@@ -4,8 +4,10 @@
 #include "resultsfixture.h"
 
 #include "engine/engineerror.h"
+#include "widgets/statuspanelbar.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QTest>
 #include <QTextBlock>
@@ -161,4 +163,79 @@ TEST_F(ResultsDb, SyntaxErrorInTheThirdLineMarksItsPlaceUntilTheNextEdit) {
     EXPECT_EQ(editor.textCursor().blockNumber(), 3);
     EXPECT_EQ(editor.textCursor().positionInBlock(), 4);
     EXPECT_TRUE(editor.hasErrorMark());
+}
+
+// The cursor right after a statement's semicolon (blanks or a comment
+// between, on that line) runs that statement, not the next.
+TEST_F(ResultsDb, CtrlEnterAfterASemicolonRunsTheStatementItEnds) {
+    connectDirect();
+    SqlEditor& editor = *main().currentEditor();
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    editor.setFocus();
+    const struct {
+        QString text;
+        QString marker; // the cursor goes before it
+        QString runs;
+    } cases[] = {
+        {"select 1;\r\nselect 2 as dois;\r\nselect 3;", "\nselect 3", "select 2 as dois"},
+        {"select 1;\r\nselect 2 as dois;  -- fim\r\nselect 3;", "\nselect 3", "select 2 as dois"},
+        {"select 1;\r\nselect 2 as dois;\r\nselect 3;", "select 3", "select 3"},
+        {"select 1;\r\nselect 2 as dois;", "", "select 2 as dois"}, // the text's end
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        editor.setText(c.text);
+        QTextCursor cursor(editor.document());
+        const QString plain = editor.toPlainText();
+        cursor.setPosition(int(c.marker.isEmpty() ? plain.size() : plain.indexOf(c.marker)));
+        editor.setTextCursor(cursor);
+        QTest::keyClick(&editor, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_TRUE(errorsShown().isEmpty());
+        EXPECT_EQ(probe().query()->SQL(), c.runs);
+    }
+}
+
+// Logged in as "Outros" to a PostgreSQL alias, the text reads as the server
+// writes it: a dollar-quoted body keeps its semicolons.
+TEST_F(ResultsDb, AnOutrosLoginReadsTheTextAsItsServerDoes) {
+    frmlogin->setDatabaseKind(2);
+    connectDirect();
+    const QString function = QStringLiteral("f_") + uniqueSuffix();
+    const QString create =
+        QStringLiteral("create function %1() returns int language plpgsql as $$ begin return 1; "
+                       "end $$")
+            .arg(function);
+    SqlEditor& editor = *main().currentEditor();
+    editor.setText(create + QStringLiteral(";\r\nselect 2 as dois;"));
+    placeCursor(editor, QStringLiteral("return 1"));
+    EXPECT_TRUE(runCommand([this] { main().ExecutaComandoClick(); }))
+        << errorsShown().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(probe().query()->SQL(), create);
+    runCommand([this] { main().btRollbackClick(); });
+
+    EXPECT_TRUE(execute(editor.text())) << errorsShown().join(QLatin1Char('\n')).toStdString();
+    const QString summary = ui().StatusBar1->panelText(8);
+    EXPECT_EQ(summary.left(22), "2 comandos executados ") << summary.toStdString();
+    EXPECT_EQ(model().data(model().index(0, 0)).toString(), "2");
+    runCommand([this] { main().btRollbackClick(); });
+}
+
+// SQLite tells where its statement went wrong, counted in UTF-8 bytes: the
+// editor marks that character.
+TEST_F(ResultsDb, ASqliteErrorMarksItsPlace) {
+    const QString path = QDir(exeDir()).filePath(QStringLiteral("errorplace.db"));
+    QFile::remove(path);
+    useEveryDriver(path);
+    frmlogin->setDatabaseKind(2);
+    ui().DBGeral->setLogin(
+        LoginParams::forAlias(QStringLiteral("LOCAL"), QStringLiteral("eu"), QString()));
+    ui().DBGeral->setConnected(true);
+    SqlEditor& editor = *main().currentEditor();
+    EXPECT_FALSE(execute(QStringLiteral("\r\nselect 'ação',\r\n  * frmo x")));
+    ASSERT_EQ(errorsShown().size(), 1);
+    EXPECT_EQ(editor.textCursor().blockNumber(), 2);
+    EXPECT_EQ(editor.textCursor().positionInBlock(), 4) << "at frmo";
+    EXPECT_TRUE(editor.hasErrorMark());
+    QFile::remove(path);
 }

@@ -5,7 +5,7 @@
 #include "engine/driver.h"
 #include "engine/fieldtype.h"
 #include "engine/query.h"
-#include "platform/kindsource.h"
+#include "sql/databasekind.h"
 
 #include <ostream>
 

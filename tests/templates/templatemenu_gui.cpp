@@ -6,7 +6,7 @@
 #include "app/windowrefs.h"
 #include "connection/tfrmlogin.h"
 #include "editor/editortabs.h"
-#include "platform/kindsource.h"
+#include "sql/databasekind.h"
 #include "support/mainwindowfixture.h"
 #include "support/qtprinters.h"
 #include "support/statewait.h"

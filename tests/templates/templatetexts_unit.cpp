@@ -2,8 +2,8 @@
 // answer places against prompts, kind banners, and the text builder.
 
 #include "platform/cp1252.h"
-#include "platform/kindsource.h"
 #include "platform/settings.h"
+#include "sql/databasekind.h"
 #include "support/qtprinters.h"
 #include "templates/templatecatalogue.h"
 

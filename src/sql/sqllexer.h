@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sql/databasekind.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -11,8 +13,8 @@
 namespace SqlLexer {
 
 // PostgreSQL adds E'' strings, dollar quotes and nested block comments;
-// Oracle adds q'[...]' strings.
-enum class Dialect { Generic, PostgreSQL, Oracle };
+// Oracle adds q'[...]' strings; SQLite reads as Generic.
+using Dialect = SqlDialect;
 
 enum class TokenKind {
     Space,

@@ -1,15 +1,18 @@
-#include "results/casefolding.h"
+#include "sql/casefolding.h"
 
-#include "platform/kindsource.h"
-#include "platform/sqllexer.h"
-#include "platform/textcase.h"
+#include "sql/databasekind.h"
+#include "sql/sqllexer.h"
 
 QString CaseFolding::foldLiveQuery(const QString& text, int databaseKind) {
+    return foldLiveQuery(text, databaseKind, dialectOfLoginKind(databaseKind));
+}
+
+QString CaseFolding::foldLiveQuery(const QString& text, int databaseKind, SqlDialect dialect) {
     if (databaseKind != kindOracle && databaseKind != kindPostgreSQL)
         return text;
     QString out;
     out.reserve(text.size());
-    for (const SqlLexer::Token& t : SqlLexer::tokens(text, SqlLexer::dialectOf(databaseKind))) {
+    for (const SqlLexer::Token& t : SqlLexer::tokens(text, dialect)) {
         const QStringView piece = QStringView(text).mid(t.start, t.length);
         if (t.kind == SqlLexer::TokenKind::String || t.kind == SqlLexer::TokenKind::Comment ||
             t.kind == SqlLexer::TokenKind::QuotedIdentifier) {
@@ -27,5 +30,9 @@ QString CaseFolding::foldLiveQuery(const QString& text, int databaseKind) {
 }
 
 bool CaseFolding::isSelect(const QString& trimmedText) {
-    return TextCase::asciiUpper(trimmedText.left(6)) == QLatin1String("SELECT");
+    QString head = trimmedText.left(6);
+    for (QChar& c : head)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 32);
+    return head == QLatin1String("SELECT");
 }

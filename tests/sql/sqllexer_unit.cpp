@@ -1,6 +1,6 @@
 // The SQL reader: token classes, text left open across lines, and the
 // statement splitter with the statement at the cursor.
-#include "platform/sqllexer.h"
+#include "sql/sqllexer.h"
 #include "support/qtprinters.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +107,8 @@ TEST(SqlLexer, StatementAtTheCursor) {
     const QString second = QStringLiteral("select ';'\n  from t");
     EXPECT_EQ(at(0), "select 1") << "the first character";
     EXPECT_EQ(at(8), "select 1") << "right before its semicolon";
-    EXPECT_EQ(at(9), second) << "after the semicolon, the next";
+    EXPECT_EQ(at(9), "select 1") << "right after its semicolon, the line's rest blank";
+    EXPECT_EQ(at(10), second) << "on the next line, the next";
     EXPECT_EQ(at(text.indexOf(u';', 11) - 1), second) << "the semicolon inside the string";
     EXPECT_EQ(at(text.indexOf(QStringLiteral("t;")) + 1), second);
     EXPECT_EQ(at(text.indexOf(QStringLiteral("\n\n")) + 1), "select 3");
@@ -116,4 +117,48 @@ TEST(SqlLexer, StatementAtTheCursor) {
     const Range r = statementAt(trailing, trailing.size(), Dialect::PostgreSQL);
     EXPECT_EQ(trailing.mid(r.start, r.length), "select 2") << "blank space after the last one";
     EXPECT_TRUE(statementAt(u"  -- nada", 3, Dialect::PostgreSQL).isEmpty());
+}
+
+// Where the cursor rests decides: (text with | at the cursor, dialect) ->
+// the statement Ctrl+Enter runs.
+TEST(SqlLexer, StatementAtTheCursorTable) {
+    using D = Dialect;
+    struct Case {
+        D dialect;
+        QString text;
+        QString statement;
+    } cases[] = {
+        // Right after a semicolon, with only blanks or a comment up to it on
+        // its line: the statement it ends.
+        {D::PostgreSQL, "select 1;\nselect 2 as dois;|\nselect 3;", "select 2 as dois"},
+        {D::PostgreSQL, "select 1;\nselect 2 as dois;  |\nselect 3;", "select 2 as dois"},
+        {D::PostgreSQL, "select 1;\nselect 2; /* fim */ |\nselect 3;", "select 2"},
+        {D::PostgreSQL, "select 1;\nselect 2; -- fim|\nselect 3;", "select 2"},
+        {D::PostgreSQL, "select 1;\nselect 2;\n|select 3;", "select 3"},
+        {D::PostgreSQL, "select 1; |select 2", "select 2"},
+        {D::PostgreSQL, "select 1;|", "select 1"},
+        {D::PostgreSQL, "|select 1; select 2", "select 1"},
+        {D::PostgreSQL, "select 1; select 2|", "select 2"},
+        {D::PostgreSQL, "|", ""},
+        {D::PostgreSQL, ";|;", ""},
+        // Semicolons inside quotes and comments split nothing.
+        {D::PostgreSQL,
+         "create function f() returns int as $body$ begin return 1; end $body$ language plpgsql;"
+         "\nselect 2;",
+         "create function f() returns int as $body$ begin return 1; end $body$ language plpgsql"},
+        {D::PostgreSQL, "create function f() as $$ begin re|turn 1; end $$;\nselect 2",
+         "create function f() as $$ begin return 1; end $$"},
+        {D::PostgreSQL, "select E'\\';'|; select 2", "select E'\\';'"},
+        {D::PostgreSQL, "select /* a /* ; */ ; */ 1|; select 2", "select /* a /* ; */ ; */ 1"},
+        {D::Oracle, "select q'[;]' from dual;| select 2 from dual", "select q'[;]' from dual"},
+        {D::Generic, "select '$$' ;|\nselect '$$'", "select '$$'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        QString text = c.text;
+        const qsizetype cursor = text.indexOf(u'|');
+        text.remove(cursor, 1);
+        const Range r = statementAt(text, cursor, c.dialect);
+        EXPECT_EQ(text.mid(r.start, r.length), c.statement);
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sql/databasekind.h"
+
 #include <QString>
 
 // How the execute command reads and rewrites the text it runs.
@@ -14,6 +16,9 @@ namespace CaseFolding {
 // names another object. Anything left open runs to the end of the text,
 // unchanged.
 QString foldLiveQuery(const QString& text, int databaseKind);
+// The same, with the literals read as dialect writes them (the server's
+// behind the connection, which an "Outros" login may not tell).
+QString foldLiveQuery(const QString& text, int databaseKind, SqlDialect dialect);
 
 // True when the first six characters, upper-cased (ASCII only), are SELECT.
 bool isSelect(const QString& trimmedText);

@@ -1,4 +1,4 @@
-#include "results/scriptstatements.h"
+#include "sql/scriptstatements.h"
 
 #include <QSet>
 
@@ -94,4 +94,8 @@ QList<SqlLexer::Range> ScriptStatements::split(const QString& text, SqlLexer::Di
         out.append(r);
     }
     return out;
+}
+
+QString ScriptStatements::firstWord(QStringView statement, SqlLexer::Dialect dialect) {
+    return leadingWords(statement, dialect, 1).value(0);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sqllexer.h"
+#include "sql/sqllexer.h"
 
 #include <QList>
 #include <QString>
@@ -12,5 +12,9 @@
 namespace ScriptStatements {
 
 QList<SqlLexer::Range> split(const QString& text, SqlLexer::Dialect dialect);
+
+// The first word of a statement's code (comments and blanks skipped),
+// upper-cased (ASCII); empty when it starts with no word.
+QString firstWord(QStringView statement, SqlLexer::Dialect dialect);
 
 } // namespace ScriptStatements

@@ -1,6 +1,4 @@
-#include "platform/sqllexer.h"
-
-#include "platform/kindsource.h"
+#include "sql/sqllexer.h"
 
 #include <QSet>
 #include <algorithm>
@@ -245,13 +243,7 @@ QList<Token> SqlLexer::tokens(QStringView text, Dialect dialect, State* state) {
     return Lexer(text, dialect, state ? *state : local).run();
 }
 
-SqlLexer::Dialect SqlLexer::dialectOf(int databaseKind) {
-    switch (databaseKind) {
-    case kindOracle: return Dialect::Oracle;
-    case kindPostgreSQL: return Dialect::PostgreSQL;
-    default: return Dialect::Generic;
-    }
-}
+SqlLexer::Dialect SqlLexer::dialectOf(int databaseKind) { return dialectOfLoginKind(databaseKind); }
 
 QList<SqlLexer::Range> SqlLexer::statements(QStringView text, Dialect dialect) {
     QList<Range> out;
@@ -274,17 +266,48 @@ QList<SqlLexer::Range> SqlLexer::statements(QStringView text, Dialect dialect) {
     return out;
 }
 
+namespace {
+
+// True when only blanks and comments stand between from (the end of a
+// semicolon) and position, on one line, and no code starts at position:
+// the cursor rests after the statement that semicolon ends.
+bool restsAfter(const QList<Token>& all, QStringView text, qsizetype from, qsizetype position) {
+    for (const Token& t : all) {
+        if (t.end() <= from)
+            continue;
+        if (t.start >= position) {
+            if (t.start == position && isCode(t.kind))
+                return false;
+            break;
+        }
+        if (isCode(t.kind) ||
+            text.mid(t.start, std::min(t.end(), position) - t.start).contains(u'\n'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 SqlLexer::Range SqlLexer::statementAt(QStringView text, qsizetype position, Dialect dialect) {
     // Each statement owns the stretch from the end of the one before (its
-    // semicolon included) up to and with its own semicolon.
+    // semicolon included) up to and with its own semicolon, except the rest
+    // of the line its semicolon ends, while that holds no code before the
+    // cursor.
+    const QList<Token> all = tokens(text, dialect);
     Range before;
     qsizetype segmentStart = 0;
     qsizetype first = -1, last = -1;
-    for (const Token& t : tokens(text, dialect)) {
+    const auto owner = [&](const Range& here) {
+        if (!before.isEmpty() && segmentStart > 0 && restsAfter(all, text, segmentStart, position))
+            return before;
+        return here;
+    };
+    for (const Token& t : all) {
         if (t.kind == TokenKind::Semicolon) {
             const Range here = first >= 0 ? Range{first, last - first} : Range{};
             if (position >= segmentStart && position <= t.start && !here.isEmpty())
-                return here;
+                return owner(here);
             if (!here.isEmpty())
                 before = here;
             segmentStart = t.end();
@@ -296,7 +319,7 @@ SqlLexer::Range SqlLexer::statementAt(QStringView text, qsizetype position, Dial
         }
     }
     if (first >= 0 && position >= segmentStart)
-        return {first, last - first};
+        return owner({first, last - first});
     if (first >= 0 && before.isEmpty())
         return {first, last - first};
     return before;
