@@ -509,7 +509,7 @@ TEST_F(BrowserBig, ASchemaOfTwentyThousandTablesOpensAndFilters) {
     EXPECT_EQ(dock.model().index(19999, 0, tables).data().toString(), "t9999");
     dock.filterEdit().setText(QStringLiteral("t1999"));
     EXPECT_EQ(tree.labels(tables).size(), 11);
-    EXPECT_EQ(tree.labels(tree.open(tree.find(tables, QStringLiteral("t19990")),
+    EXPECT_EQ(tree.labels(tree.open(tree.open(tables, QStringLiteral("t19990")),
                                     QStringLiteral("Colunas"))),
               QStringList({"id"}));
 }
