@@ -3,15 +3,19 @@
 
 #include "browser/browserdock.h"
 #include "browser/plancommand.h"
+#include "browser/structuredetails.h"
 #include "editor/editortabs.h"
 #include "engine/database.h"
 #include "platform/gui/commandrunner.h"
+#include "results/structureview.h"
 #include "widgets/bevelpanel.h"
 
 #include <QAction>
 #include <QBoxLayout>
 #include <QMenu>
+#include <QPushButton>
 #include <QStyle>
+#include <QTableWidget>
 #include <QToolButton>
 
 QAction* TFMain::addWindowCommand(const char* name, const QKeySequence& key, const QString& text,
@@ -53,6 +57,11 @@ void TFMain::buildBrowser() {
     connect(m_browser, &BrowserDock::shownChanged, shown, &QToolButton::setChecked);
     addWindowCommand("Objetos", QKeySequence(Qt::Key_F8), QStringLiteral("&Objetos do Banco"),
                      &TFMain::ObjetosClick);
+
+    // The structure page's table details, read on the browser's connection.
+    auto* details =
+        new StructureDetails(m_browser->actionsReader(), *grdStru, {btClipboard, btOrdena}, this);
+    m_structure->setAfterFill([details](Query& query) { details->update(query); });
 
     m_plan =
         std::make_unique<PlanCommand>(*DBGeral, *m_tabs, static_cast<const KindSource&>(*this));

@@ -46,6 +46,8 @@ public:
     void cancelCount();
 
     BrowserModel& model() const { return *m_model; }
+    // The connection definitions, counts and table details are read on.
+    BrowserReader& actionsReader() const { return *m_actions; }
     QTreeView& tree() const { return *m_tree; }
     QLineEdit& filterEdit() const { return *m_filter; }
     QMenu& menu() const { return *m_menu; }

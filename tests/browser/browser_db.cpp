@@ -19,8 +19,10 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -597,4 +599,60 @@ TEST_F(BrowserSqlite, TheTreeDefinitionCountAndPlanOfAnSqliteFile) {
         << shown.text().toStdString();
     EXPECT_TRUE(ui().DBGeral->InTransaction());
     ui().DBGeral->Rollback();
+}
+
+namespace {
+QStringList gridColumn(QTableWidget& grid, int c) {
+    QStringList out;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        out << (grid.item(r, c) ? grid.item(r, c)->text() : QString());
+    return out;
+}
+} // namespace
+
+// The structure page adds nullability, default and key to the result's
+// columns where the server tells, and stays as designed where it does not.
+TEST_F(BrowserPg, TheStructurePageTellsNullabilityDefaultAndKey) {
+    login();
+    QTableWidget& grid = *ui().grdStru;
+    const auto run = [&](const QString& sql) {
+        editor().setText(sql);
+        ASSERT_TRUE(runCommand([this] { main().btExecClick(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dock().pending() == 0; }, kStateTimeoutMs));
+    };
+    run(QStringLiteral("select * from %1.zm_cli").arg(schema));
+    ASSERT_EQ(grid.columnCount(), 6);
+    EXPECT_EQ(gridColumn(grid, 0), QStringList({"codcli", "nomcli", "Cid Cli"}));
+    EXPECT_EQ(gridColumn(grid, 3), QStringList({"NOT NULL", "NOT NULL", "NULL"}));
+    EXPECT_EQ(gridColumn(grid, 4), QStringList({"", "'sem nome'::text", ""}));
+    EXPECT_EQ(gridColumn(grid, 5), QStringList({"PK", "", ""}));
+    EXPECT_EQ(grid.width(), 613);
+    EXPECT_EQ(ui().btClipboard->x(), 628);
+
+    // A join: each column from its own table; a computed one without details.
+    run(QStringLiteral("select p.numero, c.nomcli, p.valor * 2 as dobro from %1.pedidos p join "
+                       "%1.zm_cli c using (codcli) limit 1")
+            .arg(schema));
+    ASSERT_EQ(grid.columnCount(), 6);
+    EXPECT_EQ(gridColumn(grid, 3), QStringList({"NULL", "NOT NULL", ""}));
+
+    // Nothing the server can tell: the page as designed.
+    run(QStringLiteral("select 1 as um"));
+    EXPECT_EQ(grid.columnCount(), 3);
+    EXPECT_EQ(grid.width(), 313);
+    EXPECT_EQ(ui().btClipboard->x(), 328);
+}
+
+TEST_F(BrowserSqlite, TheStructurePageTellsNullabilityDefaultAndKey) {
+    ui().DBGeral->setLogin(
+        LoginParams::forAlias(QStringLiteral("LOJA"), QStringLiteral("suporte"), QString()));
+    ASSERT_TRUE(runCommand([this] { ui().DBGeral->setConnected(true); }));
+    main().currentEditor()->setText(QStringLiteral("select nomcli, codcli from ZM_CLI"));
+    ASSERT_TRUE(runCommand([this] { main().btExecClick(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probe().browser().pending() == 0; }, kStateTimeoutMs));
+    QTableWidget& grid = *ui().grdStru;
+    ASSERT_EQ(grid.columnCount(), 6);
+    EXPECT_EQ(gridColumn(grid, 3), QStringList({"NOT NULL", "NULL"}));
+    EXPECT_EQ(gridColumn(grid, 4), QStringList({"'x'", ""}));
+    EXPECT_EQ(gridColumn(grid, 5), QStringList({"", "PK"}));
 }
