@@ -261,11 +261,13 @@ void BrowserDock::copyName() {
 
 void BrowserDock::showDefinition() {
     const BrowserItem item = currentObject(false);
-    setBusy(QStringLiteral("Lendo a definição de %1...").arg(item.label()));
+    setBusy(QStringLiteral("Lendo a definição de %1... (Esc cancela)").arg(item.label()));
+    m_cancel->show();
     m_actions->post(
         [item](Database& db) { return QVariant(ObjectCatalogue::definition(db, item)); },
         [this, item](const QVariant& value, const QString& error) {
-            setBusy({});
+            if (finishCancellable())
+                return;
             runCommand([&] {
                 if (!error.isEmpty()) {
                     dialogs().showMessage(
@@ -285,14 +287,8 @@ void BrowserDock::countRows() {
     m_actions->post(
         [item](Database& db) { return QVariant(ObjectCatalogue::rowCount(db, item)); },
         [this, item](const QVariant& value, const QString& error) {
-            const bool cancelled = m_cancel->property("cancelled").toBool();
-            m_cancel->setProperty("cancelled", false);
-            m_cancel->hide();
-            setBusy({});
-            if (cancelled) {
-                m_status->setText(QStringLiteral("Contagem cancelada."));
+            if (finishCancellable())
                 return;
-            }
             runCommand([&] {
                 if (!error.isEmpty())
                     dialogs().showMessage(
@@ -305,6 +301,15 @@ void BrowserDock::countRows() {
                                                        .toString(value.toLongLong())));
             });
         });
+}
+
+// Ends a count or a definition read; true when the user cancelled it.
+bool BrowserDock::finishCancellable() {
+    const bool cancelled = m_cancel->property("cancelled").toBool();
+    m_cancel->setProperty("cancelled", false);
+    m_cancel->hide();
+    setBusy(cancelled ? QStringLiteral("Cancelado.") : QString());
+    return cancelled;
 }
 
 void BrowserDock::cancelCount() {

@@ -43,6 +43,7 @@ public:
     void copyName();
     void showDefinition();
     void countRows();
+    // Stops the count or definition read under way.
     void cancelCount();
 
     BrowserModel& model() const { return *m_model; }
@@ -69,6 +70,7 @@ private:
     void placeText(const QString& text, bool newTab);
     void buildActions();
     void setBusy(const QString& text);
+    bool finishCancellable();
     void showMenu(const QPoint& at);
 
     EditorHost& m_editors;

@@ -353,6 +353,7 @@ TEST_F(BrowserPg, ACountWaitingOnTheServerIsCancelledByEscAndByLoggingOut) {
     runCommand([this] { dock().countRows(); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return waiting() == "1"; }, kStateTimeoutMs));
     EXPECT_TRUE(dock().statusLabel().text().startsWith("Contando as linhas de zm_cli"));
+    EXPECT_TRUE(dock().findChild<QPushButton*>(QStringLiteral("btCancelarContagem"))->isVisible());
     // Other commands go on meanwhile: the tree is on its own connection.
     const QModelIndex pedidos =
         tree().path({schema, QStringLiteral("Tabelas"), QStringLiteral("pedidos")});
@@ -360,7 +361,7 @@ TEST_F(BrowserPg, ACountWaitingOnTheServerIsCancelledByEscAndByLoggingOut) {
     dock().tree().setFocus();
     QTest::keyClick(&dock().tree(), Qt::Key_Escape);
     ASSERT_TRUE(tree().settle());
-    EXPECT_EQ(dock().statusLabel().text(), "Contagem cancelada.");
+    EXPECT_EQ(dock().statusLabel().text(), "Cancelado.");
     EXPECT_EQ(waiting(), "0");
     EXPECT_TRUE(dlg().messages().isEmpty());
 
