@@ -328,14 +328,14 @@ bool BrowserDock::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (watched == m_grip) {
-        const auto x = [event] {
-            return int(static_cast<QMouseEvent*>(event)->globalPosition().x());
-        };
+        auto* mouse = static_cast<QMouseEvent*>(event);
         switch (event->type()) {
-        case QEvent::MouseButtonPress: m_dragFrom = x() - width(); return true;
+        case QEvent::MouseButtonPress:
+            m_dragFrom = int(mouse->globalPosition().x()) - width();
+            return true;
         case QEvent::MouseMove:
             if (m_dragFrom >= 0)
-                setFixedWidth(std::max(x() - m_dragFrom, kMinWidth));
+                setFixedWidth(std::max(int(mouse->globalPosition().x()) - m_dragFrom, kMinWidth));
             return true;
         case QEvent::MouseButtonRelease:
             m_dragFrom = -1;

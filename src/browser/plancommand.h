@@ -1,12 +1,12 @@
 #pragma once
 
 #include "browser/queryplan.h"
-#include "sql/databasekind.h"
 
 #include <QString>
 
 class Database;
 class EditorHost;
+class KindSource;
 class SqlEditor;
 
 // The plan command: the plan of the selection, or of the statement under the
