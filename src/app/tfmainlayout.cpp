@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -70,17 +69,10 @@ void TFMain::buildLayout() {
     buildResultPages();
     buildStatusBar();
 
-    // The object browser goes before the column (buildBrowser).
-    m_body = new QHBoxLayout;
-    m_body->setSpacing(0);
-    auto* column = new QVBoxLayout;
-    column->setSpacing(0);
-    column->addWidget(Panel3);
-    column->addWidget(zmSplitter1);
-    column->addWidget(Panel2);
-    column->addWidget(Dados, 1);
-    m_body->addLayout(column, 1);
-    root->addLayout(m_body, 1);
+    root->addWidget(Panel3);
+    root->addWidget(zmSplitter1);
+    root->addWidget(Panel2);
+    root->addWidget(Dados, 1);
     root->addWidget(StatusBar1);
 }
 
