@@ -119,6 +119,7 @@ TEST_F(Keys, CtrlTabWrapsForwardAndBackFromAnEditor) {
 }
 
 TEST_F(Keys, CtrlTabFromTheGridMovesToTheNextTabsEditor) {
+    ui().Timer3->stop(); // its tick would mark the tab (Tag) on a busy machine
     main().btNovoClick();
     ui().Pages->setCurrentIndex(0);
     keyIn(ui().gd_dados, Qt::Key_Tab, Qt::ControlModifier);

@@ -69,6 +69,7 @@ TEST_F(Tabs, TheOnlyTabCannotBeClosedByButtonKeyOrMenu) {
 }
 
 TEST_F(Tabs, ClosingPicksTheRightNeighbourOrTheLeftOneForTheLastTab) {
+    ui().Timer3->stop(); // its tick would mark the tab (Tag) on a busy machine
     main().btNovoClick();
     main().btNovoClick();
     main().btNovoClick(); // SQL_1..SQL_4
@@ -90,6 +91,7 @@ TEST_F(Tabs, ClosingPicksTheRightNeighbourOrTheLeftOneForTheLastTab) {
 }
 
 TEST_F(Tabs, ClickingATabMovesTheCurrentEditor) {
+    ui().Timer3->stop(); // its tick would mark the tab (Tag) on a busy machine
     main().btNovoClick();
     editorAt(0)->Tag = 2;
     QTabBar* bar = ui().Pages->tabBar();
