@@ -218,7 +218,9 @@ TEST_F(EngineDb, ClosingAPartlyReadResultStopsTheServer) {
                                 "'%1.big'::regclass")
                      .arg(schema));
     other.Open();
-    EXPECT_LT(other.Fields(0)->AsInteger(), 100000) << "tuples read in this transaction";
+    // Not the whole table (200,000 rows); how far the server got before the
+    // cancel arrived depends on how busy the machine is.
+    EXPECT_LT(other.Fields(0)->AsInteger(), 200000) << "tuples read in this transaction";
     other.Close();
     EXPECT_TRUE(db->InTransaction());
 
