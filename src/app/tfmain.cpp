@@ -3,6 +3,7 @@
 #include "app/tfrmsobre.h"
 #include "app/windowrefs.h"
 #include "app/windowwait.h"
+#include "browser/plancommand.h"
 #include "connection/cataloguereader.h"
 #include "connection/connectcommand.h"
 #include "connection/tfrmlogin.h"
@@ -95,6 +96,7 @@ TFMain::TFMain(const QStringList& arguments, QWidget* parent)
                                                static_cast<ExportHost&>(*this));
     buildHistory();
     buildStatementCommand();
+    buildBrowser();
     // Waits on the server keep this window alive and can be cancelled.
     m_wait = std::make_unique<WindowWait>(*this, *lblTimer, *StatusBar1);
     ServerWait::install(m_wait.get());

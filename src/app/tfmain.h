@@ -12,6 +12,8 @@
 #include <memory>
 
 class BevelPanel;
+class BrowserDock;
+class PlanCommand;
 class CatalogueReader;
 class ClickableLabel;
 class DBNavigator;
@@ -22,6 +24,7 @@ class ExecuteCommand;
 class ExportCommand;
 class FindReplace;
 class QAction;
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -137,6 +140,8 @@ public:
     void PopupMenu1Popup();
     void HistoricoClick();      // the SQL history window (Ctrl+H)
     void ExecutaComandoClick(); // the selection or the statement under the cursor (Ctrl+Enter)
+    void ObjetosClick();        // shows or hides the object browser (F8)
+    void PlanoClick();          // the plan of the statement under the cursor (F9)
 
     // The tool buttons and keyboard commands.
     QToolButton* button(ToolButton id) const { return m_buttons[std::size_t(id)]; }
@@ -192,6 +197,9 @@ private:
     void buildTimers();
     void buildHistory();
     void buildStatementCommand();
+    void buildBrowser();
+    QAction* addWindowCommand(const char* name, const QKeySequence& key, const QString& item,
+                              void (TFMain::*handler)());
     QToolButton* addSpeedButton(ToolButton id, int left, const QString& hint, int width = 25);
     void keepButton(ToolButton id, QToolButton* button);
     void addSeparator(int left);
@@ -202,6 +210,9 @@ private:
     std::array<QAction*, commandCount> m_actions{};
     EditorTabs* m_tabs = nullptr;
     CatalogueReader* m_catalogue = nullptr;
+    QBoxLayout* m_body = nullptr; // the object browser beside the editors and results
+    BrowserDock* m_browser = nullptr;
+    std::unique_ptr<PlanCommand> m_plan;
     TemplateMenu* m_templates = nullptr;
     Query* m_query = nullptr;
     bool m_shown = false;

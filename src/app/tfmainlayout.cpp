@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -69,10 +70,17 @@ void TFMain::buildLayout() {
     buildResultPages();
     buildStatusBar();
 
-    root->addWidget(Panel3);
-    root->addWidget(zmSplitter1);
-    root->addWidget(Panel2);
-    root->addWidget(Dados, 1);
+    // The object browser goes before the column (buildBrowser).
+    m_body = new QHBoxLayout;
+    m_body->setSpacing(0);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->addWidget(Panel3);
+    column->addWidget(zmSplitter1);
+    column->addWidget(Panel2);
+    column->addWidget(Dados, 1);
+    m_body->addLayout(column, 1);
+    root->addLayout(m_body, 1);
     root->addWidget(StatusBar1);
 }
 

@@ -46,6 +46,9 @@ public:
     void setDatabaseName(const QString& name);
 
     QString SQL() const { return m_sql; }
+    // The open result's columns as the driver describes them (PostgreSQL
+    // tells each one's base table and attribute).
+    const QList<ColumnInfo>& columnInfo() const { return m_columns; }
     // Assigning closes an open result.
     void setSQL(const QString& sql);
     bool RequestLive() const { return m_requestLive; }

@@ -44,6 +44,8 @@ void StructureView::fill(Query& query) {
     if (count == 0) // a result without columns: no stale name in the one row left
         for (int c = 0; c < m_grid.columnCount(); ++c)
             setCell(0, c, QString());
+    if (m_afterFill)
+        m_afterFill(query);
 }
 
 QString StructureView::namesText() const {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QTableWidget;
 class Query;
 
@@ -13,6 +15,8 @@ public:
 
     // Refills the grid from the open query's field definitions.
     void fill(Query& query);
+    // Told after every fill (the table details of the result's columns).
+    void setAfterFill(std::function<void(Query&)> afterFill) { m_afterFill = std::move(afterFill); }
     // Column 0 of every row, each followed by CR LF.
     QString namesText() const;
     void btClipboardClick();
@@ -28,4 +32,5 @@ private:
     void swapRows(int a, int b);
 
     QTableWidget& m_grid;
+    std::function<void(Query&)> m_afterFill;
 };

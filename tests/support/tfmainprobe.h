@@ -20,6 +20,7 @@ public:
     SqlHistory* history() const { return m_w.m_history.get(); }
     WindowWait& windowWait() const { return *m_w.m_wait; }
     CatalogueReader& catalogue() const { return *m_w.m_catalogue; }
+    BrowserDock& browser() const { return *m_w.m_browser; }
 
 private:
     TFMain& m_w;
