@@ -178,16 +178,13 @@ void BrowserDock::connectionChanged(const Database& database, bool connected) {
     m_status->clear();
     if (connected) {
         m_server = database.capabilities().server;
-        m_reader->start(database.login(), database.session());
         // A table locked by another session (a long ALTER) must not hold the
-        // tree: parts of its description wait for the lock.
-        m_reader->post(
-            [](Database& db) {
-                if (db.capabilities().server == SqlDialect::PostgreSQL)
-                    db.connection().execute(QStringLiteral("SET lock_timeout = '5s'"));
-                return QVariant();
-            },
-            [](const QVariant&, const QString&) {});
+        // tree: parts of its description wait for the lock. Both connections
+        // open on their first job, so a hidden browser costs no connection.
+        m_reader->start(database.login(), database.session(), [](Database& db) {
+            if (db.capabilities().server == SqlDialect::PostgreSQL)
+                db.connection().execute(QStringLiteral("SET lock_timeout = '5s'"));
+        });
         m_actions->start(database.login(), database.session());
     }
     m_model->setConnected(connected);

@@ -1,6 +1,7 @@
 #include "browser/browserreader.h"
 
 #include "engine/database.h"
+#include "engine/session.h"
 #include "platform/errors.h"
 
 #include <QPointer>
@@ -8,6 +9,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 struct BrowserReader::Run {
     struct Job {
@@ -19,9 +21,11 @@ struct BrowserReader::Run {
     std::deque<Job> jobs;
     bool stopped = false;
     bool done = false;
-    DriverConnection* connection = nullptr; // while open, for a cancel
+    DatabaseCancelSlot database;
     LoginParams login;
-    Session* session = nullptr;
+    // The thread's own copy of the aliases, whatever the window's session does.
+    std::optional<Session> session;
+    Prepare prepare;
 };
 
 BrowserReader::BrowserReader(QObject* parent) : QObject(parent) {}
@@ -32,18 +36,20 @@ BrowserReader::~BrowserReader() {
         t.thread.join();
 }
 
-void BrowserReader::start(const LoginParams& login, Session* session) {
+void BrowserReader::start(const LoginParams& login, Session* session, Prepare prepare) {
     stop();
     joinFinished();
     auto run = std::make_shared<Run>();
     run->login = login;
-    run->session = session;
+    run->session.emplace(session ? *session : Session::defaultSession());
+    run->prepare = std::move(prepare);
     m_run = run;
     Thread& t = m_threads.emplace_back();
     t.run = run;
     t.thread = std::thread([run, self = QPointer<BrowserReader>(this)] {
         Database db;
-        db.setSession(run->session);
+        DatabaseCancelSlot::Attached attached(run->database, db);
+        db.setSession(&*run->session);
         db.setLogin(run->login);
         for (;;) {
             Run::Job job;
@@ -60,8 +66,8 @@ void BrowserReader::start(const LoginParams& login, Session* session) {
             try {
                 if (!db.Connected()) {
                     db.Open();
-                    std::lock_guard lock(run->mutex);
-                    run->connection = &db.connection();
+                    if (run->prepare)
+                        run->prepare(db);
                 }
                 value = job.work(db);
             } catch (const std::exception& e) {
@@ -79,10 +85,6 @@ void BrowserReader::start(const LoginParams& login, Session* session) {
                     emit self->answered();
                 },
                 Qt::QueuedConnection);
-        }
-        {
-            std::lock_guard lock(run->mutex);
-            run->connection = nullptr;
         }
         try {
             db.Close();
@@ -102,9 +104,8 @@ void BrowserReader::stop() {
         std::lock_guard lock(m_run->mutex);
         m_run->stopped = true;
         m_run->jobs.clear();
-        if (m_run->connection)
-            m_run->connection->cancel();
     }
+    m_run->database.cancel();
     m_run->wake.notify_all();
     m_run.reset();
 }
@@ -121,11 +122,8 @@ void BrowserReader::post(Work work, Done done) {
 }
 
 void BrowserReader::cancelRunning() {
-    if (!m_run)
-        return;
-    std::lock_guard lock(m_run->mutex);
-    if (m_run->connection)
-        m_run->connection->cancel();
+    if (m_run)
+        m_run->database.cancel();
 }
 
 void BrowserReader::joinFinished() {

@@ -28,9 +28,12 @@ public:
     explicit BrowserReader(QObject* parent = nullptr);
     ~BrowserReader() override;
 
+    // Runs on the reader's thread each time its connection opens.
+    using Prepare = std::function<void(Database&)>;
+
     // Starts a reader for the connection's login (the connection opens on
     // the first job).
-    void start(const LoginParams& login, Session* session);
+    void start(const LoginParams& login, Session* session, Prepare prepare = {});
     // Cancels the job under way and drops the others; no answer comes.
     void stop();
     bool started() const { return m_run != nullptr; }

@@ -18,7 +18,7 @@ struct CatalogueReader::Run {
     std::atomic<bool> cancelled = false;
     std::atomic<bool> done = false;
     std::mutex mutex;
-    DriverConnection* connection = nullptr; // while open, for a cancel
+    DatabaseCancelSlot database;
     std::shared_ptr<const SqlCatalogue> catalogue;
 };
 
@@ -103,51 +103,48 @@ void CatalogueReader::refresh() {
     joinFinished();
     Reader& reader = m_readers.emplace_back();
     reader.run = run;
-    reader.thread = std::thread(
-        [run, login = m_login, session = m_session, self = QPointer<CatalogueReader>(this)] {
-            QList<CatalogueTable> tables;
-            QList<CatalogueRoutine> routines;
-            QChar quote = u'"';
-            SqlDialect dialect = SqlDialect::Generic;
-            try {
-                Database db;
-                db.setSession(session);
-                db.setLogin(login);
+    // The thread reads its own copy of the aliases, whatever the window's
+    // session does meanwhile.
+    Session session = m_session ? *m_session : Session::defaultSession();
+    reader.thread = std::thread([run, login = m_login, session = std::move(session),
+                                 self = QPointer<CatalogueReader>(this)]() mutable {
+        QList<CatalogueTable> tables;
+        QList<CatalogueRoutine> routines;
+        QChar quote = u'"';
+        SqlDialect dialect = SqlDialect::Generic;
+        try {
+            Database db;
+            DatabaseCancelSlot::Attached attached(run->database, db);
+            db.setSession(&session);
+            db.setLogin(login);
+            if (!run->cancelled)
                 db.Open();
-                {
-                    std::lock_guard lock(run->mutex);
-                    run->connection = &db.connection();
+            if (!run->cancelled)
+                for (const QStringList& row : catalogueRows(db)) {
+                    if (tables.isEmpty() || tables.last().schema != row[0] ||
+                        tables.last().name != row[1])
+                        tables.append({row[0], row[1], {}});
+                    tables.last().columns.append(row[2]);
                 }
-                if (!run->cancelled)
-                    for (const QStringList& row : catalogueRows(db)) {
-                        if (tables.isEmpty() || tables.last().schema != row[0] ||
-                            tables.last().name != row[1])
-                            tables.append({row[0], row[1], {}});
-                        tables.last().columns.append(row[2]);
-                    }
-                if (!run->cancelled)
-                    routines = CatalogueReader::routines(db);
-                quote = db.capabilities().identifierQuote;
-                dialect = db.capabilities().server;
-                std::lock_guard lock(run->mutex);
-                run->connection = nullptr;
-            } catch (...) {
-                // No catalogue: completion offers the keywords only.
-                std::lock_guard lock(run->mutex);
-                run->connection = nullptr;
-            }
-            // Indexed here, outside the lock the editor reads it under.
-            auto read = std::make_shared<const SqlCatalogue>(std::move(tables), std::move(routines),
-                                                             quote, dialect);
-            {
-                std::lock_guard lock(run->mutex);
-                if (!run->cancelled)
-                    run->catalogue = std::move(read);
-            }
-            run->done = true;
-            QMetaObject::invokeMethod(
-                self, [self] { emit self->read(); }, Qt::QueuedConnection);
-        });
+            if (!run->cancelled)
+                routines = CatalogueReader::routines(db);
+            quote = db.capabilities().identifierQuote;
+            dialect = db.capabilities().server;
+        } catch (...) {
+            // No catalogue: completion offers the keywords only.
+        }
+        // Indexed here, outside the lock the editor reads it under.
+        auto read = std::make_shared<const SqlCatalogue>(std::move(tables), std::move(routines),
+                                                         quote, dialect);
+        {
+            std::lock_guard lock(run->mutex);
+            if (!run->cancelled)
+                run->catalogue = std::move(read);
+        }
+        run->done = true;
+        QMetaObject::invokeMethod(
+            self, [self] { emit self->read(); }, Qt::QueuedConnection);
+    });
 }
 
 void CatalogueReader::joinFinished() {
@@ -164,10 +161,8 @@ void CatalogueReader::joinFinished() {
 void CatalogueReader::stop() {
     if (!m_run)
         return;
-    std::lock_guard lock(m_run->mutex);
     m_run->cancelled = true;
-    if (m_run->connection)
-        m_run->connection->cancel();
+    m_run->database.cancel();
     m_run.reset();
 }
 

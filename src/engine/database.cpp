@@ -11,26 +11,49 @@
 #include <optional>
 
 namespace {
+// Readers on threads of their own make and drop databases too.
+std::mutex registryMutex;
 QList<Database*>& registry() {
     static QList<Database*> all;
     return all;
 }
 } // namespace
 
-Database::Database(QObject* parent) : QObject(parent) { registry().append(this); }
+Database::Database(QObject* parent) : QObject(parent) {
+    std::lock_guard lock(registryMutex);
+    registry().append(this);
+}
 
 Database::~Database() {
-    registry().removeAll(this);
+    {
+        std::lock_guard lock(registryMutex);
+        registry().removeAll(this);
+    }
     for (Query* q : m_queries)
         q->databaseGone();
-    m_connection.reset();
+    dropConnection();
 }
 
 Database* Database::findByName(const QString& name) {
+    std::lock_guard lock(registryMutex);
     for (Database* d : registry())
         if (TextCase::asciiEquals(d->DatabaseName(), name))
             return d;
     return nullptr;
+}
+
+void Database::dropConnection() {
+    std::unique_ptr<DriverConnection> gone;
+    {
+        std::lock_guard lock(m_cancelMutex);
+        gone = std::move(m_connection);
+    }
+}
+
+void Database::cancel() {
+    std::lock_guard lock(m_cancelMutex);
+    if (m_connection)
+        m_connection->cancel();
 }
 
 void Database::setAliasName(const QString& alias) {
@@ -52,7 +75,7 @@ void Database::setConnected(bool connected) {
             return;
         for (Query* q : m_queries)
             q->Close();
-        m_connection.reset();
+        dropConnection();
         emit connectedChanged(false);
         return;
     }
@@ -78,7 +101,10 @@ void Database::setConnected(bool connected) {
     // caller can keep its window alive and cancel while it waits.
     auto c = std::make_unique<ThreadedConnection>(driverKindInfo(*kind).make);
     m_capabilities = openAsTypedUser(*c, s);
-    m_connection = std::move(c);
+    {
+        std::lock_guard lock(m_cancelMutex);
+        m_connection = std::move(c);
+    }
     m_kind = *kind;
     emit connectedChanged(true);
 }

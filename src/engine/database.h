@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <mutex>
 
 class Query;
 class Session;
@@ -62,6 +63,9 @@ public:
     // After a failed operation: when the server connection is gone, closes
     // this side of it too and says so (connectionLost).
     void noteFailure();
+    // Asks the server to stop what runs on this connection now; callable from
+    // any thread while the owning thread opens, uses or drops the connection.
+    void cancel();
 
 signals:
     void connectedChanged(bool connected);
@@ -74,6 +78,7 @@ private:
     // Runs work on the open connection; a failure that lost it is noted.
     template <typename Work> void onConnection(Work work);
     DriverCapabilities openAsTypedUser(DriverConnection& c, ConnectSettings& s) const;
+    void dropConnection();
     void attach(Query* q) { m_queries.append(q); }
     void detach(Query* q) { m_queries.removeAll(q); }
 
@@ -84,6 +89,41 @@ private:
     DriverKind m_kind = DriverKind::PostgreSQL;
     DriverCapabilities m_capabilities;
     Session* m_session = nullptr;
+    // Replaced under m_cancelMutex, so a cancel from another thread never
+    // reaches a connection being dropped.
     std::unique_ptr<DriverConnection> m_connection;
+    std::mutex m_cancelMutex;
     QList<Query*> m_queries;
+};
+
+// The database a reader thread of its own uses, as the thread that started it
+// sees it for a cancel: attached while the reader's database lives.
+class DatabaseCancelSlot {
+public:
+    // Attaches for its own lifetime; declare it after the database it names.
+    class Attached {
+    public:
+        Attached(DatabaseCancelSlot& slot, Database& db) : m_slot(slot) { slot.set(&db); }
+        ~Attached() { m_slot.set(nullptr); }
+        Attached(const Attached&) = delete;
+        Attached& operator=(const Attached&) = delete;
+
+    private:
+        DatabaseCancelSlot& m_slot;
+    };
+    // Asks the server to stop what the attached database runs; nothing when
+    // none is attached.
+    void cancel() {
+        std::lock_guard lock(m_mutex);
+        if (m_db)
+            m_db->cancel();
+    }
+
+private:
+    void set(Database* db) {
+        std::lock_guard lock(m_mutex);
+        m_db = db;
+    }
+    std::mutex m_mutex;
+    Database* m_db = nullptr;
 };

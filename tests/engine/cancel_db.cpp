@@ -94,3 +94,37 @@ INSTANTIATE_TEST_SUITE_P(Drivers, CancelDb,
                                            CancelCase{"ODBCPG", false}, CancelCase{"ODBCPG", true},
                                            CancelCase{"LITE", false}, CancelCase{"LITE", true}),
                          caseName);
+
+// Readers on threads of their own open and drop their connection while the
+// window's thread cancels them at any moment: a cancel never reaches a
+// connection being dropped (run under the sanitizers too).
+TEST_F(EngineDb, ACancelFromAnotherThreadWhileTheConnectionOpensAndCloses) {
+    for (const char* alias : {"LITE", "PG"}) {
+        auto db = connect(QString::fromLatin1(alias), false);
+        DatabaseCancelSlot slot;
+        std::atomic<bool> ended = false;
+        std::thread canceller([&] {
+            while (!ended) {
+                slot.cancel();
+                db->cancel();
+                // Paced: each cancel on PostgreSQL is a connection of its own.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        {
+            DatabaseCancelSlot::Attached attached(slot, *db);
+            for (int i = 0; i < 30; ++i) {
+                try {
+                    db->Open();
+                    db->connection().execute(QStringLiteral("select 1"));
+                } catch (const EngineError&) {
+                    // cancelled before it ended: what the canceller is for
+                }
+                db->Close();
+            }
+        }
+        ended = true;
+        canceller.join();
+        EXPECT_FALSE(db->Connected()) << alias;
+    }
+}

@@ -21,6 +21,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
 TEST(FieldTypeTable, DeclaredTypesMatchTheServerTypes) {
     struct Case {
         const char* declared;
@@ -375,4 +380,31 @@ TEST(DisplayText, DatesAndTimesAsQLocaleWritesThem) {
         EXPECT_EQ(displayText(ftDateTime, "infinity", locale), "infinity");
         EXPECT_EQ(displayText(ftTime, "24:00:00", locale), "24:00:00");
     }
+}
+
+// Readers on threads of their own make and drop databases while the window
+// finds its own by name.
+TEST(DatabaseRegistry, ThreadsMakeAndDropDatabasesWhileTheWindowFindsOneByName) {
+    Database main;
+    main.setDatabaseName(QStringLiteral("Geral"));
+    std::atomic<int> finished = 0;
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&] {
+            // Many at once, so the registry grows and shrinks.
+            for (int i = 0; i < 1000; ++i) {
+                std::vector<std::unique_ptr<Database>> some(64);
+                for (auto& d : some)
+                    d = std::make_unique<Database>();
+            }
+            ++finished;
+        });
+    int missed = 0;
+    while (finished < 4)
+        missed += Database::findByName(QStringLiteral("geral")) != &main;
+    for (std::thread& t : readers)
+        t.join();
+    EXPECT_EQ(missed, 0);
+    EXPECT_EQ(Database::findByName(QStringLiteral("Geral")), &main);
+    EXPECT_EQ(Database::findByName(QStringLiteral("outro")), nullptr);
 }
