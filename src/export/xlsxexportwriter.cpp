@@ -437,6 +437,11 @@ void XlsxExportWriter::addSheet() {
     if (!m_sheet) // in constant-memory mode, mostly its temporary file
         check(LXW_ERROR_CREATING_TMPFILE);
     m_row = 0;
+    // The rows go to the library's file in large writes, not 4 KiB ones.
+    if (FILE* rows = m_sheet->optimize_tmpfile) {
+        m_rowBuffers.emplace_back(1 << 20, Qt::Uninitialized);
+        std::setvbuf(rows, m_rowBuffers.back().data(), _IOFBF, size_t(m_rowBuffers.back().size()));
+    }
     for (int c = 0; c < m_columns.size(); ++c) {
         const ExportColumn& col = m_columns[c];
         // A spreadsheet's width unit is a digit of its font, 7 pixels and 5 of margin.

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QStringList>
+#include <list>
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -75,4 +76,6 @@ private:
     QByteArray m_rowNumber;          // of the current record, as the sheet counts
     QList<QByteArray> m_columnNames; // "A", "B", ... "AA"
     int m_lastRowWithCells = 0;      // on the current sheet
+    // The buffers of the sheets' files of rows, kept until the library closes them.
+    std::list<QByteArray> m_rowBuffers;
 };
