@@ -5,7 +5,7 @@
 // UTF-8), for the driver's own share of the time; a fourth binds as the
 // engine now does.
 // Reads the server from VANTELO_PG_* (as scripts/start-postgres prints
-// them). Usage: bench_odbcfetch [rows]
+// them). Usage: bench_odbcfetch [rows] [--keep]
 #include "engine/database.h"
 #include "engine/engineerror.h"
 #include "engine/odbcapi.h"
@@ -159,7 +159,12 @@ int main(int argc, char** argv) {
                        ? measureDriverAlone(server, args[2] == u"driver-now")
                        : measure(session, args[2], server);
 
-        const int rows = args.size() > 1 ? args[1].toInt() : 1000000;
+        // --keep leaves the table for runs timed from outside (bench/run).
+        const bool keep = args.contains(QStringLiteral("--keep"));
+        int rows = 1000000;
+        for (const QString& a : args.mid(1))
+            if (a != u"--keep")
+                rows = a.toInt();
         {
             // Six columns of an everyday table: key, name, amount, time, date, flag.
             auto db = openAlias(session, QStringLiteral("PG"), server);
@@ -218,8 +223,10 @@ int main(int argc, char** argv) {
         std::printf("psqlODBC alone, bound as the engine now binds (text as UTF-8 bytes, boolean "
                     "as one byte): all rows %.3f s; the ODBC path %.2fx this\n",
                     runs[3].all, runs[1].all / runs[3].all);
-        auto db = openAlias(session, QStringLiteral("PG"), server);
-        db->connection().execute(QStringLiteral("drop table %1").arg(QLatin1String(tableName)));
+        if (!keep) {
+            auto db = openAlias(session, QStringLiteral("PG"), server);
+            db->connection().execute(QStringLiteral("drop table %1").arg(QLatin1String(tableName)));
+        }
         return runs[1].rows == runs[0].rows && runs[2].rows == runs[0].rows &&
                        runs[3].rows == runs[0].rows
                    ? 0

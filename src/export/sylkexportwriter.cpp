@@ -2,6 +2,8 @@
 
 #include "engine/query.h"
 #include "engine/valuetext.h"
+#include "export/tablevalues.h"
+#include "platform/cp1252.h"
 #include "platform/errors.h"
 #include "platform/writefailure.h"
 
@@ -9,9 +11,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -70,15 +74,33 @@ double serialDate(const QDate& date, const QTime& time) {
 // The date and time of a field's value, read from its canonical text
 // ("yyyy-mm-dd hh:mm:ss.ffffff"): no time zone is involved.
 QDate dateOf(const Field& f) {
-    return QDate::fromString(QString::fromLatin1(f.canonical().left(10)), Qt::ISODate);
+    const QByteArrayView c = f.canonicalView().first(qMin<qsizetype>(10, f.canonicalView().size()));
+    const auto digits = [&](qsizetype from, qsizetype to) {
+        int v = 0;
+        for (qsizetype i = from; i < to; ++i) {
+            if (c[i] < '0' || c[i] > '9')
+                return -1;
+            v = v * 10 + (c[i] - '0');
+        }
+        return v;
+    };
+    // "yyyy-mm-dd" without a string; anything else as the ISO reading takes it.
+    if (c.size() == 10 && c[4] == '-' && c[7] == '-') {
+        const int y = digits(0, 4), m = digits(5, 7), d = digits(8, 10);
+        if (y > 0 && m >= 0 && d >= 0)
+            return QDate(y, m, d);
+    }
+    return QDate::fromString(QString::fromLatin1(c), Qt::ISODate);
 }
 QTime timeOf(const Field& f) {
-    const QByteArray c = f.canonical();
+    const QByteArrayView c = f.canonicalView();
     if (f.DataType() == ftTime)
         return parseTimeText(c);
     const qsizetype sep = c.indexOf(' ');
-    return sep < 0 ? QTime(0, 0) : parseTimeText(QByteArrayView(c).sliced(sep + 1));
+    return sep < 0 ? QTime(0, 0) : parseTimeText(c.sliced(sep + 1));
 }
+
+bool isAscii(QByteArrayView bytes) { return QtPrivate::isAscii(QLatin1StringView(bytes)); }
 
 } // namespace
 
@@ -87,14 +109,34 @@ SylkExportWriter::SylkExportWriter(QIODevice& out, const QList<ExportColumn>& co
     : GridExportWriter(out, columns, look) {}
 
 QString SylkExportWriter::generalNumber(double value) {
-    QString s = QString::number(value, 'g', 15);
-    const qsizetype e = s.indexOf(QLatin1Char('e'));
-    if (e < 0)
-        return s;
-    QString exponent = s.mid(e + 1);
-    const bool negative = exponent.startsWith(QLatin1Char('-'));
-    exponent.remove(QRegularExpression(QStringLiteral("^[+-]0*")));
-    return s.left(e) + QLatin1Char('E') + (negative ? QStringLiteral("-") : QString()) + exponent;
+    QByteArray text;
+    appendGeneralNumber(text, value);
+    return QString::fromLatin1(text);
+}
+
+// printf's "%.15g" with the exponent's "+" and leading zeros left out.
+void SylkExportWriter::appendGeneralNumber(QByteArray& to, double value) {
+    if (!std::isfinite(value)) {
+        to += QByteArray::number(value, 'g', 15);
+        return;
+    }
+    if (value == 0)
+        value = 0; // no "-0"
+    char text[48];
+    const char* end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15).ptr;
+    const char* e = std::find(static_cast<const char*>(text), end, 'e');
+    to.append(text, e - text);
+    if (e == end)
+        return;
+    to += 'E';
+    const char* digits = e + 1;
+    if (*digits == '-')
+        to += '-';
+    ++digits; // the sign
+    while (digits + 1 < end && *digits == '0')
+        ++digits;
+    to.append(digits, end - digits);
 }
 
 int SylkExportWriter::fontPosition(const ExportFont& font) const {
@@ -142,19 +184,22 @@ void SylkExportWriter::prepare() {
     // Each record's format records differ only in the row number.
     const QString numberFont =
         m_look.font == m_look.titleFont ? QStringLiteral("0") : QStringLiteral("1");
-    m_numberCell = {QStringLiteral("F;SLRTBM") + numberFont + QStringLiteral(";FG0L;Y"),
-                    QStringLiteral(";X1\r\nC;K")};
+    m_numberCell = {
+        Cp1252::encode(QStringLiteral("F;SLRTBM") + numberFont + QStringLiteral(";FG0L;Y")),
+        QByteArrayLiteral(";X1\r\nC;K")};
     const int dataFont = fontPosition(m_look.font);
     m_cellFormat.clear();
     for (int i = 0; i < m_columns.size(); ++i) {
         const ExportColumn& c = m_columns[i];
         const QString head = formatted(c.type) ? QStringLiteral("F;P%1;").arg(m_columnFormat[i])
                                                : QStringLiteral("F;");
-        m_cellFormat.append(
-            {head +
-                 QStringLiteral("SLTRBM%1;FG0%2;Y").arg(dataFont).arg(alignmentLetter(c.alignment)),
-             QStringLiteral(";X%1\r\n").arg(i + 2)});
+        m_cellFormat.append({Cp1252::encode(head + QStringLiteral("SLTRBM%1;FG0%2;Y")
+                                                       .arg(dataFont)
+                                                       .arg(alignmentLetter(c.alignment))),
+                             ";X" + QByteArray::number(i + 2) + "\r\n"});
     }
+    const QString point = displayLocale().decimalPoint();
+    m_decimalPoint = point == QLatin1String(".") ? QByteArray() : Cp1252::encode(point);
 }
 
 void SylkExportWriter::writeHead() {
@@ -192,45 +237,118 @@ void SylkExportWriter::writeHead() {
 }
 
 void SylkExportWriter::record(int number, const Query& query) {
-    const QString y = QString::number(number + 1);
-    QString text;
-    text.reserve(64 * (m_columns.size() + 1));
-    text += m_numberCell[0] + y + m_numberCell[1] + QString::number(number) + crlf;
+    char y[16];
+    const QByteArrayView row(y, std::to_chars(y, y + sizeof y, number + 1).ptr - y);
+    m_records += m_numberCell.first;
+    m_records += row;
+    m_records += m_numberCell.second;
+    char n[16];
+    m_records += QByteArrayView(n, std::to_chars(n, n + sizeof n, number).ptr - n);
+    m_records += "\r\n";
     for (int i = 0; i < m_columns.size(); ++i) {
-        const ExportColumn& c = m_columns[i];
-        text += m_cellFormat[i][0] + y + m_cellFormat[i][1];
-        const Field& f = *query.Fields(c.field);
+        m_records += m_cellFormat[i].first;
+        m_records += row;
+        m_records += m_cellFormat[i].second;
+        const Field& f = *query.Fields(m_columns[i].field);
         if (f.IsNull()) {
-            text += QStringLiteral("C;K\"\"\r\n");
+            m_records += "C;K\"\"\r\n";
             continue;
         }
-        text += QStringLiteral("C;K");
-        switch (c.type) {
-        case ftSmallint:
-        case ftInteger:
-        case ftWord:
-        case ftLargeint: text += doubledSemicolons(exportCellText(f)); break;
-        case ftBoolean:
-            text += f.AsBoolean() ? QStringLiteral("\"TRUE\"") : QStringLiteral("\"FALSE\"");
-            break;
-        case ftFloat:
-        case ftCurrency: text += generalNumber(f.AsFloat()); break;
-        case ftDate: text += QString::number(dayZero.daysTo(dateOf(f))); break;
-        case ftTime: text += generalNumber(timeOf(f).msecsSinceStartOfDay() / 86400000.0); break;
-        case ftDateTime: text += generalNumber(serialDate(dateOf(f), timeOf(f))); break;
-        default: {
-            QString cell = oneLine(doubledSemicolons(exportCellText(f)));
-            cell.truncate(255);
-            text += QLatin1Char('"') + cell + QLatin1Char('"');
-        }
-        }
-        text += crlf;
+        m_records += "C;K";
+        appendValue(i, f);
+        m_records += "\r\n";
     }
-    write(text);
     ++m_written;
+    // Records go out in blocks, not one write each.
+    if (m_records.size() >= 64 * 1024)
+        flushRecords();
+}
+
+// A cell's value after "C;K", straight from the stored bytes where they are
+// the text the grid shows.
+void SylkExportWriter::appendValue(int column, const Field& f) {
+    switch (m_columns[column].type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftLargeint: {
+        const QByteArrayView bytes = f.canonicalView();
+        if (isAscii(bytes) && !bytes.contains(';'))
+            m_records += bytes;
+        else
+            m_records += Cp1252::encode(doubledSemicolons(exportCellText(f)));
+        return;
+    }
+    case ftBoolean: {
+        const QByteArrayView bytes = f.canonicalView();
+        const bool on = bytes == "t" || (bytes != "f" && f.AsBoolean());
+        m_records += on ? "\"TRUE\"" : "\"FALSE\"";
+        return;
+    }
+    case ftFloat:
+    case ftCurrency: {
+        const QByteArrayView bytes = f.canonicalView();
+        double v = 0;
+        const auto [end, ec] = std::from_chars(bytes.data(), bytes.data() + bytes.size(), v);
+        if (ec != std::errc() || end != bytes.data() + bytes.size() || !std::isfinite(v))
+            v = f.AsFloat();
+        appendGeneralNumber(m_records, v);
+        return;
+    }
+    case ftDate: m_records += QByteArray::number(dayZero.daysTo(dateOf(f))); return;
+    case ftTime:
+        appendGeneralNumber(m_records, timeOf(f).msecsSinceStartOfDay() / 86400000.0);
+        return;
+    case ftDateTime: appendGeneralNumber(m_records, serialDate(dateOf(f), timeOf(f))); return;
+    default: break;
+    }
+    if (appendPlain(column, f))
+        return;
+    QString cell = oneLine(doubledSemicolons(exportCellText(f)));
+    cell.truncate(255);
+    m_records += '"';
+    m_records += Cp1252::encode(cell);
+    m_records += '"';
+}
+
+// A quoted text cell whose stored bytes are its shown text as it is: plain
+// ASCII with no semicolon or line break, within the cell's 255 characters.
+bool SylkExportWriter::appendPlain(int column, const Field& f) {
+    const TFieldType type = m_columns[column].type;
+    if (type == ftMemo || type == ftOraClob) {
+        m_records += "\"(Memo)\"";
+        return true;
+    }
+    const bool exact = TableValues::isExactType(type);
+    if (exact ? m_decimalPoint.contains(';') : !TableValues::isCharType(type))
+        return false;
+    const QByteArrayView bytes = f.canonicalView();
+    if (bytes.size() > 255 || !isAscii(bytes))
+        return false;
+    for (const char c : bytes)
+        if (c == ';' || c == '\r' || c == '\n')
+            return false;
+    const qsizetype start = m_records.size();
+    m_records += '"';
+    m_records += bytes;
+    if (exact && !m_decimalPoint.isEmpty()) {
+        const qsizetype point = m_records.indexOf('.', start);
+        if (point >= 0)
+            m_records.replace(point, 1, m_decimalPoint);
+    }
+    m_records += '"';
+    return true;
+}
+
+void SylkExportWriter::flushRecords() {
+    if (m_records.isEmpty())
+        return;
+    writeBytes(m_records);
+    m_records.truncate(0); // keeps its capacity
 }
 
 void SylkExportWriter::footer() {
+    flushRecords();
     if (m_cells) {
         // The count is known now: the header, then the cells kept aside.
         m_recordCount = m_written;

@@ -7,6 +7,7 @@
 #include <QTemporaryFile>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // SYLK, the spreadsheet interchange text that the Excel format writes: the
 // number formats, the fonts, the bounds, the column widths, a title row and
@@ -30,12 +31,17 @@ public:
     // A value in the general form of at most 15 significant digits, with "."
     // as decimal separator ("0.1", "1E20", "-2.5E-5").
     static QString generalNumber(double value);
+    // The same text appended to bytes.
+    static void appendGeneralNumber(QByteArray& to, double value);
 
 private:
     void line(const QString& text) { write(text + QStringLiteral("\r\n")); }
     int fontPosition(const ExportFont& font) const;
     void prepare();
     void writeHead();
+    void appendValue(int column, const Field& field);
+    bool appendPlain(int column, const Field& field);
+    void flushRecords();
 
     int m_recordCount = -1;
     int m_written = 0;
@@ -45,6 +51,10 @@ private:
     QStringList m_formats;
     QList<int> m_columnFormat;
     QList<ExportFont> m_fonts;
-    QStringList m_numberCell;        // around the row number of the record-number cell
-    QList<QStringList> m_cellFormat; // per column, around the row number of its format
+    // Around the row number of the record-number cell, and per column around
+    // the row number of its format record, in the file's bytes.
+    std::pair<QByteArray, QByteArray> m_numberCell;
+    QList<std::pair<QByteArray, QByteArray>> m_cellFormat;
+    QByteArray m_decimalPoint; // the display locale's, where it is not "."
+    QByteArray m_records;      // records not yet written, its memory kept
 };

@@ -14,6 +14,7 @@
 #include <xlsxwriter.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -436,6 +437,11 @@ void XlsxExportWriter::addSheet() {
     if (!m_sheet) // in constant-memory mode, mostly its temporary file
         check(LXW_ERROR_CREATING_TMPFILE);
     m_row = 0;
+    // The rows go to the library's file in large writes, not 4 KiB ones.
+    if (FILE* rows = m_sheet->optimize_tmpfile) {
+        m_rowBuffers.emplace_back(1 << 20, Qt::Uninitialized);
+        std::setvbuf(rows, m_rowBuffers.back().data(), _IOFBF, size_t(m_rowBuffers.back().size()));
+    }
     for (int c = 0; c < m_columns.size(); ++c) {
         const ExportColumn& col = m_columns[c];
         // A spreadsheet's width unit is a digit of its font, 7 pixels and 5 of margin.
@@ -449,6 +455,11 @@ void XlsxExportWriter::addSheet() {
         check(worksheet_write_string(m_sheet, 0, lxw_col_t(c), title.constData(), m_title));
     }
     worksheet_freeze_panes(m_sheet, 1, 0);
+    // The title row goes to the file of rows now; the records follow it there.
+    errno = 0;
+    lxw_worksheet_write_single_row(m_sheet);
+    checkSheetFile();
+    m_lastRowWithCells = 0;
 }
 
 void XlsxExportWriter::finishSheet() {
@@ -457,10 +468,10 @@ void XlsxExportWriter::finishSheet() {
     if (!m_columns.isEmpty())
         check(
             worksheet_autofilter(m_sheet, 0, 0, lxw_row_t(m_row), lxw_col_t(m_columns.size() - 1)));
-    // The last row, held by the library until the workbook closes, goes now,
-    // so that every row's write is seen.
+    // The library's bounds of the sheet count the rows written here too.
+    if (!m_columns.isEmpty() && lxw_row_t(m_lastRowWithCells) > m_sheet->dim_rowmax)
+        m_sheet->dim_rowmax = lxw_row_t(m_lastRowWithCells);
     errno = 0;
-    lxw_worksheet_write_single_row(m_sheet);
     FILE* rows = m_sheet->optimize_tmpfile;
     if (rows && std::fflush(rows) != 0 && !std::ferror(rows))
         throw AppError(QStringLiteral("Cannot write file \"%1\". %2")
@@ -483,7 +494,15 @@ lxw_format* XlsxExportWriter::decimalFormat(int scale) {
     return format;
 }
 
-void XlsxExportWriter::header() { addSheet(); }
+void XlsxExportWriter::header() {
+    for (int c = 0; c < m_columns.size(); ++c) {
+        QByteArray name;
+        for (int n = c + 1; n > 0; n = (n - 1) / 26)
+            name.prepend(char('A' + (n - 1) % 26));
+        m_columnNames << name;
+    }
+    addSheet();
+}
 
 void XlsxExportWriter::record(int, const Query& query) {
     if (m_row >= m_rowsPerSheet) {
@@ -491,21 +510,74 @@ void XlsxExportWriter::record(int, const Query& query) {
         addSheet();
     }
     ++m_row;
-    errno = 0;
+    m_rowNumber = QByteArray::number(m_row + 1);
+    m_cells.truncate(0);
     for (int c = 0; c < m_columns.size(); ++c) {
         const Field& f = *query.Fields(m_columns[c].field);
         if (!f.IsNull())
             writeCell(c, f);
     }
-    checkSheetFile(); // the row before this one was written out
+    writeRow();
+}
+
+// A row without cells is left out, as the library leaves it.
+void XlsxExportWriter::writeRow() {
+    if (m_cells.isEmpty())
+        return;
+    m_lastRowWithCells = m_row;
+    FILE* rows = m_sheet->optimize_tmpfile;
+    const QByteArray start = "<row r=\"" + m_rowNumber + "\">";
+    errno = 0;
+    if (!rows ||
+        std::fwrite(start.constData(), 1, size_t(start.size()), rows) != size_t(start.size()) ||
+        std::fwrite(m_cells.constData(), 1, size_t(m_cells.size()), rows) !=
+            size_t(m_cells.size()) ||
+        std::fwrite("</row>", 1, 6, rows) != 6) {
+        if (!rows)
+            check(LXW_ERROR_CREATING_TMPFILE);
+        throw AppError(QStringLiteral("Cannot write file \"%1\". %2")
+                           .arg(m_look.fileName, systemErrorText(errno)));
+    }
+}
+
+void XlsxExportWriter::cellStart(int column, lxw_format* format, const char* type) {
+    m_cells += "<c r=\"";
+    m_cells += m_columnNames[column];
+    m_cells += m_rowNumber;
+    m_cells += '"';
+    if (format) {
+        m_cells += " s=\"";
+        m_cells += QByteArray::number(lxw_format_get_xf_index(format));
+        m_cells += '"';
+    }
+    if (type) {
+        m_cells += " t=\"";
+        m_cells += type;
+        m_cells += '"';
+    }
+    m_cells += '>';
+}
+
+// The number's text as the library prints it ("%.16G"), without printf.
+void XlsxExportWriter::writeNumber(int column, double value, lxw_format* format) {
+    cellStart(column, format, nullptr);
+    char text[48];
+    char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 16).ptr;
+    for (char* p = text; p < end; ++p)
+        if (*p == 'e')
+            *p = 'E';
+    m_cells += "<v>";
+    m_cells.append(text, end - text);
+    m_cells += "</v></c>";
 }
 
 void XlsxExportWriter::writeCell(int column, const Field& field) {
-    const lxw_row_t row = lxw_row_t(m_row);
-    const lxw_col_t col = lxw_col_t(column);
     const TFieldType type = m_columns[column].type;
     if (type == ftBoolean) {
-        check(worksheet_write_boolean(m_sheet, row, col, field.AsBoolean(), nullptr));
+        const QByteArrayView bytes = field.canonicalView();
+        const bool on = bytes == "t" || (bytes != "f" && field.AsBoolean());
+        cellStart(column, nullptr, "b");
+        m_cells += on ? "<v>1</v></c>" : "<v>0</v></c>";
         return;
     }
     QByteArray text = field.canonical();
@@ -536,10 +608,10 @@ void XlsxExportWriter::writeCell(int column, const Field& field) {
             // A zone offset is left off: the time is the one the grid shows.
             if (rest && onlyOffset(QByteArrayView(text).sliced(*rest))) {
                 const bool withTime = type != ftDate && *rest > 10;
-                check(worksheet_write_datetime(m_sheet, row, col, &t,
-                                               !withTime  ? m_date
-                                               : fraction ? m_dateTimeFraction
-                                                          : m_dateTime));
+                writeNumber(column, lxw_datetime_to_excel_datetime(&t),
+                            !withTime  ? m_date
+                            : fraction ? m_dateTimeFraction
+                                       : m_dateTime);
                 return;
             }
         }
@@ -553,7 +625,7 @@ void XlsxExportWriter::writeCell(int column, const Field& field) {
         }
     }
     if (value)
-        check(worksheet_write_number(m_sheet, row, col, *value, format));
+        writeNumber(column, *value, format);
     else
         writeText(column, text);
 }
@@ -575,8 +647,48 @@ void XlsxExportWriter::writeText(int column, QByteArray& utf8) {
         }
     }
     escapeForSheet(utf8);
-    check(worksheet_write_string(m_sheet, lxw_row_t(m_row), lxw_col_t(column), utf8.constData(),
-                                 nullptr));
+    if (utf8.isEmpty())
+        return; // no cell, as the library writes none
+    if (utf8.size() > maxCellText) {
+        qsizetype characters = 0;
+        for (const char c : std::as_const(utf8))
+            characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        if (characters > maxCellText)
+            check(LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED);
+    }
+    // Leading or trailing blanks are kept; control characters other than tab
+    // and line feed become "_xHHHH_", then "&", "<" and ">" their entities.
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
+    cellStart(column, nullptr, "inlineStr");
+    m_cells +=
+        blank(utf8.front()) || blank(utf8.back()) ? "<is><t xml:space=\"preserve\">" : "<is><t>";
+    const auto special = [](char c) {
+        return c == '&' || c == '<' || c == '>' ||
+               (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n');
+    };
+    if (std::none_of(utf8.cbegin(), utf8.cend(), special)) {
+        m_cells += utf8;
+        m_cells += "</t></is></c>";
+        return;
+    }
+    static const char hex[] = "0123456789ABCDEF";
+    for (const char c : std::as_const(utf8)) {
+        switch (c) {
+        case '&': m_cells += "&amp;"; break;
+        case '<': m_cells += "&lt;"; break;
+        case '>': m_cells += "&gt;"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') {
+                m_cells += "_x00";
+                m_cells += hex[(c >> 4) & 15];
+                m_cells += hex[c & 15];
+                m_cells += '_';
+            } else {
+                m_cells += c;
+            }
+        }
+    }
+    m_cells += "</t></is></c>";
 }
 
 QStringList XlsxExportWriter::warnings() const {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QStringList>
+#include <list>
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -41,6 +42,9 @@ private:
     void finishSheet();
     void writeCell(int column, const Field& field);
     void writeText(int column, QByteArray& utf8);
+    void cellStart(int column, lxw_format* format, const char* type);
+    void writeNumber(int column, double value, lxw_format* format);
+    void writeRow();
     void check(int error) const;
     void checkSheetFile() const;
     lxw_format* decimalFormat(int scale);
@@ -65,4 +69,13 @@ private:
     QList<int> m_replaced; // texts per column with characters replaced
     QStringList m_warnings;
     QByteArray m_hex; // a binary value's text, its memory kept
+    // The record's cells as the sheet's XML, written by the writer itself
+    // into the library's file of rows (numbers without printf, no
+    // allocation a cell); its memory kept.
+    QByteArray m_cells;
+    QByteArray m_rowNumber;          // of the current record, as the sheet counts
+    QList<QByteArray> m_columnNames; // "A", "B", ... "AA"
+    int m_lastRowWithCells = 0;      // on the current sheet
+    // The buffers of the sheets' files of rows, kept until the library closes them.
+    std::list<QByteArray> m_rowBuffers;
 };

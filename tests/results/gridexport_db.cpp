@@ -271,6 +271,12 @@ TEST_F(GridExport, SylkValuesByType) {
     EXPECT_EQ(rows[1], (QStringList{"1", "€ “x” – …"}));
     EXPECT_EQ(SylkExportWriter::generalNumber(-2.5e-5), "-2.5E-5");
     EXPECT_EQ(SylkExportWriter::generalNumber(1.0 / 3), "0.333333333333333");
+    // Where the general form turns to an exponent, and a negative zero.
+    EXPECT_EQ(SylkExportWriter::generalNumber(123456789012345.0), "123456789012345");
+    EXPECT_EQ(SylkExportWriter::generalNumber(1e15), "1E15");
+    EXPECT_EQ(SylkExportWriter::generalNumber(1.5e-300), "1.5E-300");
+    EXPECT_EQ(SylkExportWriter::generalNumber(0.0001), "0.0001");
+    EXPECT_EQ(SylkExportWriter::generalNumber(-0.0), "0");
 }
 
 // Every line break inside a text, lone or CR LF, even at position 0 or in
