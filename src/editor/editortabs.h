@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/editorhost.h"
+#include "editor/editorhost.h"
 
 #include <QObject>
 

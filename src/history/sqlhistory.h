@@ -1,7 +1,7 @@
 #pragma once
 
-#include "history/executionlog.h"
 #include "history/historystore.h"
+#include "sql/executionlog.h"
 
 #include <QHash>
 #include <QObject>
