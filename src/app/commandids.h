@@ -41,8 +41,10 @@ enum class Command {
     Localizar,
     Substiuir,
     Action1,
+    Historico,
+    ExecutaComando,
 };
-constexpr std::size_t commandCount = std::size_t(Command::Action1) + 1;
+constexpr std::size_t commandCount = std::size_t(Command::ExecutaComando) + 1;
 
 // The component (object) name of each, in enum order.
 // clang-format off
@@ -64,7 +66,8 @@ constexpr std::array<std::pair<Command, const char*>, commandCount> commandNames
     {Command::Conectar, "Conectar"},     {Command::Transacao, "Transacao"},
     {Command::SelecionarTudo, "SelecionarTudo"}, {Command::Gerenciador, "Gerenciador"},
     {Command::Localizar, "Localizar"},   {Command::Substiuir, "Substiuir"},
-    {Command::Action1, "Action1"},
+    {Command::Action1, "Action1"},       {Command::Historico, "Historico"},
+    {Command::ExecutaComando, "ExecutaComando"},
 }};
 // clang-format on
 
