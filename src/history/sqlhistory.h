@@ -28,9 +28,6 @@ public:
     ~SqlHistory() override; // the run's normal end, as finish()
 
     HistoryStore& store() { return *m_store; }
-    // How often the modified tabs are looked at (milliseconds); a text is
-    // kept once it has stayed the same for one whole interval.
-    void setDraftInterval(int ms) { m_drafts.setInterval(ms); }
 
     // ExecutionLog
     void executed(const ExecutedSql& run) override;
