@@ -22,8 +22,9 @@ enum class ToolButton {
     btcatap,
     btajuda,
     btExport,
+    btObjetos, // the object browser
 };
-constexpr std::size_t toolButtonCount = std::size_t(ToolButton::btExport) + 1;
+constexpr std::size_t toolButtonCount = std::size_t(ToolButton::btObjetos) + 1;
 
 enum class Command {
     Executa,
@@ -41,8 +42,10 @@ enum class Command {
     Localizar,
     Substiuir,
     Action1,
+    Historico,
+    ExecutaComando,
 };
-constexpr std::size_t commandCount = std::size_t(Command::Action1) + 1;
+constexpr std::size_t commandCount = std::size_t(Command::ExecutaComando) + 1;
 
 // The component (object) name of each, in enum order.
 // clang-format off
@@ -54,7 +57,7 @@ constexpr std::array<std::pair<ToolButton, const char*>, toolButtonCount> toolBu
     {ToolButton::btfechar, "btfechar"},           {ToolButton::btselecionartudo, "btselecionartudo"},
     {ToolButton::btLocalizar, "btLocalizar"},     {ToolButton::btSubstituir, "btSubstituir"},
     {ToolButton::btcatap, "btcatap"},             {ToolButton::btajuda, "btajuda"},
-    {ToolButton::btExport, "btExport"},
+    {ToolButton::btExport, "btExport"},           {ToolButton::btObjetos, "btObjetos"},
 }};
 constexpr std::array<std::pair<Command, const char*>, commandCount> commandNames = {{
     {Command::Executa, "Executa"},       {Command::Rollback, "Rollback"},
@@ -64,7 +67,8 @@ constexpr std::array<std::pair<Command, const char*>, commandCount> commandNames
     {Command::Conectar, "Conectar"},     {Command::Transacao, "Transacao"},
     {Command::SelecionarTudo, "SelecionarTudo"}, {Command::Gerenciador, "Gerenciador"},
     {Command::Localizar, "Localizar"},   {Command::Substiuir, "Substiuir"},
-    {Command::Action1, "Action1"},
+    {Command::Action1, "Action1"},       {Command::Historico, "Historico"},
+    {Command::ExecutaComando, "ExecutaComando"},
 }};
 // clang-format on
 

@@ -1,5 +1,6 @@
 #include "app/tfmain.h"
 #include "app/actionkeysfilter.h"
+#include "app/commandtable.h"
 #include "app/tfrmsobre.h"
 #include "app/windowrefs.h"
 #include "app/windowwait.h"
@@ -71,6 +72,7 @@ TFMain::TFMain(const QStringList& arguments, QWidget* parent)
     const KindSource& kind = *this;
     m_tabs = new EditorTabs(Pages, this, *button(ToolButton::btGrava), this);
     m_tabs->setKindSource(&kind);
+    m_tabs->setCompletionKeys(keysReadBy(KeyReader::Editor));
     // The completion's catalogue follows the main connection's logins.
     m_catalogue = new CatalogueReader(this);
     m_tabs->setCatalogue(m_catalogue);
@@ -95,7 +97,6 @@ TFMain::TFMain(const QStringList& arguments, QWidget* parent)
     m_export = std::make_unique<ExportCommand>(*m_query, *m_resultGrid, *cmbTableType,
                                                static_cast<ExportHost&>(*this));
     buildHistory();
-    buildStatementCommand();
     buildBrowser();
     // Waits on the server keep this window alive and can be cancelled.
     m_wait = std::make_unique<WindowWait>(*this, *lblTimer, *StatusBar1);
@@ -146,15 +147,9 @@ void TFMain::wire(QToolButton* b, void (TFMain::*handler)()) {
 void TFMain::FormCreate() {
     using enum ToolButton;
     button(btTransaction)->setChecked(false);
-    const QList<QPair<ToolButton, int>> glyphs = {
-        {btfechar, 0},      {btTransaction, 1},     {btRollback, 3}, {btExec, 4},
-        {btNovo, 5},        {btReqLive, 6},         {btGrava, 7},    {btConnection, 9},
-        {btExport, 10},     {btselecionartudo, 12}, {btcatap, 13},   {btLocalizar, 14},
-        {btSubstituir, 15}, {btajuda, 16}};
     for (QToolButton* b : m_buttons)
         b->setText(QString());
-    for (const auto& [id, entry] : glyphs)
-        showGlyph(*button(id), entry);
+    showGlyphs();
     m_tabs->setCounter(Pages->count());
 }
 
@@ -366,52 +361,16 @@ void TFMain::PopupMenu1Popup() { m_templates->PopupMenu1Popup(); }
 
 // --- SQL history --------------------------------------------------------------
 
-// Off by a setting; then neither the key nor the menu item exists.
+// Off by a setting; then the command table leaves out its key and menu item.
 void TFMain::buildHistory() {
     if (!SqlHistory::enabled())
         return;
     m_history = std::make_unique<SqlHistory>(*Pages, *m_tabs, SqlHistory::configuredPath());
     m_execute->setLog(m_history.get());
-    auto* key = new QAction(this);
-    key->setObjectName(QStringLiteral("Historico"));
-    key->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-    key->setShortcutContext(Qt::WindowShortcut);
-    connect(key, &QAction::triggered, this, [this] { runCommand([this] { HistoricoClick(); }); });
-    addAction(key);
-    QAction* item = PopupMenu3->addAction(QStringLiteral("&Histórico de SQL"));
-    item->setObjectName(QStringLiteral("HistoricoSQL1"));
-    item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-    item->setShortcutContext(Qt::WidgetShortcut); // shown only; the action owns the key
-    connect(item, &QAction::triggered, this, [this] { runCommand([this] { HistoricoClick(); }); });
-}
-
-// Ctrl+Enter (either Enter key) and the tab menu run the selection or the
-// statement under the cursor; Ctrl+E keeps running the whole text.
-void TFMain::buildStatementCommand() {
-    const QList<QKeySequence> keys = {
-        QKeySequence(Qt::CTRL | Qt::Key_Return),
-        QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter))};
-    auto* key = new QAction(this);
-    key->setObjectName(QStringLiteral("ExecutaComando"));
-    key->setShortcuts(keys);
-    key->setShortcutContext(Qt::WindowShortcut);
-    connect(key, &QAction::triggered, this,
-            [this] { runCommand([this] { ExecutaComandoClick(); }); });
-    addAction(key);
-    QAction* item = PopupMenu3->addAction(QStringLiteral("E&xecutar Comando"));
-    item->setObjectName(QStringLiteral("ExecutarComando1"));
-    // Shown as Ctrl+Enter, the name every peer gives the key.
-    item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter));
-    item->setShortcutContext(Qt::WidgetShortcut); // shown only; the action owns the key
-    connect(item, &QAction::triggered, this,
-            [this] { runCommand([this] { ExecutaComandoClick(); }); });
-    QAction* refresh = PopupMenu3->addAction(QStringLiteral("&Atualizar Catálogo"));
-    refresh->setObjectName(QStringLiteral("AtualizarCatalogo1"));
-    connect(refresh, &QAction::triggered, this,
-            [this] { runCommand([this] { m_catalogue->refresh(); }); });
 }
 
 void TFMain::ExecutaComandoClick() { m_execute->ExecutaComandoClick(); }
+void TFMain::AtualizarCatalogoClick() { m_catalogue->refresh(); }
 
 void TFMain::HistoricoClick() {
     if (m_history)

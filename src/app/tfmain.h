@@ -45,6 +45,7 @@ class StructureView;
 class Transactions;
 class TzmSplitter;
 class WindowWait;
+struct ToolbarPlace;
 
 // The main window's components by their design names. The window keeps them
 // to itself; tests reach them through their own probe.
@@ -138,10 +139,11 @@ public:
     void btClipboardClick();
     void btOrdenaClick();
     void PopupMenu1Popup();
-    void HistoricoClick();      // the SQL history window (Ctrl+H)
-    void ExecutaComandoClick(); // the selection or the statement under the cursor (Ctrl+Enter)
-    void ObjetosClick();        // shows or hides the object browser (F8)
-    void PlanoClick();          // the plan of the statement under the cursor (F9)
+    void HistoricoClick();         // the SQL history window (Ctrl+H)
+    void ExecutaComandoClick();    // the selection or the statement under the cursor (Ctrl+Enter)
+    void AtualizarCatalogoClick(); // reads the completion's catalogue again
+    void ObjetosClick();           // shows or hides the object browser (F8)
+    void PlanoClick();             // the plan of the statement under the cursor (F9)
 
     // The tool buttons and keyboard commands.
     QToolButton* button(ToolButton id) const { return m_buttons[std::size_t(id)]; }
@@ -196,11 +198,12 @@ private:
     void buildMenus();
     void buildTimers();
     void buildHistory();
-    void buildStatementCommand();
     void buildBrowser();
-    QAction* addWindowCommand(const char* name, const QKeySequence& key, const QString& item,
-                              void (TFMain::*handler)());
-    QToolButton* addSpeedButton(ToolButton id, int left, const QString& hint, int width = 25);
+    // From the command table (app/commandtable.h).
+    QToolButton* addToolButton(const ToolbarPlace& place);
+    void addToolButtons(bool resultBar);
+    void addMenuItems();
+    void showGlyphs();
     void keepButton(ToolButton id, QToolButton* button);
     void addSeparator(int left);
     void wire(QToolButton* button, void (TFMain::*handler)());

@@ -6,35 +6,14 @@
 #include "browser/structuredetails.h"
 #include "editor/editortabs.h"
 #include "engine/database.h"
-#include "platform/gui/commandrunner.h"
 #include "results/structureview.h"
 #include "widgets/bevelpanel.h"
 
-#include <QAction>
 #include <QBoxLayout>
-#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
-
-QAction* TFMain::addWindowCommand(const char* name, const QKeySequence& key, const QString& text,
-                                  void (TFMain::*handler)()) {
-    auto* a = new QAction(this);
-    a->setObjectName(QLatin1String(name));
-    a->setShortcut(key);
-    a->setShortcutContext(Qt::WindowShortcut);
-    connect(a, &QAction::triggered, this,
-            [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
-    addAction(a);
-    QAction* item = PopupMenu3->addAction(text);
-    item->setObjectName(QLatin1String(name) + QLatin1Char('1'));
-    item->setShortcut(key);
-    item->setShortcutContext(Qt::WidgetShortcut); // shown only; the action owns the key
-    connect(item, &QAction::triggered, this,
-            [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
-    return item;
-}
 
 void TFMain::buildBrowser() {
     m_browser = new BrowserDock(*m_tabs, this);
@@ -43,20 +22,11 @@ void TFMain::buildBrowser() {
     connect(DBGeral, &Database::connectedChanged, m_browser,
             [this](bool connected) { m_browser->connectionChanged(*DBGeral, connected); });
 
-    auto* shown = new QToolButton(LayoutPanel1);
-    shown->setObjectName(QStringLiteral("btObjetos"));
-    shown->setToolTip(QStringLiteral("Objetos do banco. (F8)"));
-    shown->setAutoRaise(true);
-    shown->setFocusPolicy(Qt::NoFocus);
-    shown->setCheckable(true);
+    // The command table made the button; its picture is one of the style's.
+    QToolButton* shown = button(ToolButton::btObjetos);
     shown->setChecked(m_browser->isVisibleTo(this));
-    shown->setGeometry(384, 2, 25, 24);
-    shown->setIconSize(QSize(16, 16));
     shown->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    connect(shown, &QToolButton::clicked, this, [this] { runCommand([this] { ObjetosClick(); }); });
     connect(m_browser, &BrowserDock::shownChanged, shown, &QToolButton::setChecked);
-    addWindowCommand("Objetos", QKeySequence(Qt::Key_F8), QStringLiteral("&Objetos do Banco"),
-                     &TFMain::ObjetosClick);
 
     // The structure page's table details, read on the browser's connection.
     auto* details =
@@ -65,8 +35,6 @@ void TFMain::buildBrowser() {
 
     m_plan =
         std::make_unique<PlanCommand>(*DBGeral, *m_tabs, static_cast<const KindSource&>(*this));
-    addWindowCommand("Plano", QKeySequence(Qt::Key_F9), QStringLiteral("&Plano de Execução"),
-                     &TFMain::PlanoClick);
 }
 
 void TFMain::ObjetosClick() { m_browser->setShown(!m_browser->isVisibleTo(this)); }

@@ -89,17 +89,6 @@ void TFMain::keepButton(ToolButton id, QToolButton* b) {
     m_buttons[std::size_t(id)] = b;
 }
 
-QToolButton* TFMain::addSpeedButton(ToolButton id, int left, const QString& hint, int width) {
-    auto* b = new QToolButton(LayoutPanel1);
-    keepButton(id, b);
-    b->setToolTip(hint);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setGeometry(left, 2, width, 24);
-    b->setIconSize(QSize(16, 16));
-    return b;
-}
-
 void TFMain::addSeparator(int left) {
     auto* bevel = new QFrame(LayoutPanel1);
     bevel->setFrameStyle(QFrame::VLine | QFrame::Sunken);
@@ -108,55 +97,9 @@ void TFMain::addSeparator(int left) {
 }
 
 void TFMain::buildToolbar() {
-    struct ToolButtonDef {
-        ToolButton id;
-        int left;
-        const char* hint;
-        void (TFMain::*handler)();
-        int width;
-    };
-    const ToolButtonDef buttons[] = {
-        {ToolButton::btConnection, 1, "Conectar/Reconectar ao Banco de Dados.(F6)",
-         &TFMain::btConnectionClick, 25},
-        {ToolButton::btTransaction, 27, "Transação.(F7)", &TFMain::btTransactionClick, 25},
-        {ToolButton::btRollback, 53, "Rollback. (Ctrl+R)", &TFMain::btRollbackClick, 25},
-        {ToolButton::btExec, 81, "Executar. (Ctrl+E)", &TFMain::btExecClick, 25},
-        {ToolButton::btReqLive, 107,
-         "Permitir manutenção dos dados. Não funciona para Views e seleções com mais de uma "
-         "tabela ! (F5)",
-         &TFMain::btTransactionClick, 25},
-        {ToolButton::btNovo, 135, "Nova pasta SQL. (Ctrl+N)", &TFMain::btNovoClick, 25},
-        {ToolButton::btGrava, 200, "Gravar Query atual. (CTRL+S)", &TFMain::btGravaClick, 26},
-        {ToolButton::btfechar, 227, "Fechar Guia. (F4)", &TFMain::btfecharClick, 25},
-        {ToolButton::btselecionartudo, 254, "Selecionar Tudo. (Ctrl+A)",
-         &TFMain::SelecionarTudo1Click, 25},
-        {ToolButton::btLocalizar, 280, "Localizar. (Ctrl+F)", &TFMain::btLocalizarClick, 25},
-        {ToolButton::btSubstituir, 306, "Substituir. (Ctrl+U)", &TFMain::btSubstituirClick, 25},
-        {ToolButton::btcatap, 331, "Gerenciador de Conexões. (Ctrl+T)", &TFMain::btcatapClick, 25},
-        {ToolButton::btajuda, 356, "Ajuda. (F1)", &TFMain::btajudaClick, 25},
-    };
-    for (const ToolButtonDef& s : buttons)
-        wire(addSpeedButton(s.id, s.left, QString::fromUtf8(s.hint), s.width), s.handler);
+    addToolButtons(false);
     for (int left : {80, 134, 252, 330})
         addSeparator(left);
-    button(ToolButton::btTransaction)->setCheckable(true);
-    button(ToolButton::btReqLive)->setCheckable(true);
-
-    // The open button sits alone on a small flat tool bar, with a drop-down arrow.
-    auto* tbabrir = new QWidget(LayoutPanel1);
-    tbabrir->setObjectName(QStringLiteral("tbabrir"));
-    tbabrir->setGeometry(162, 1, 37, 27);
-    auto* btabrir = new QToolButton(tbabrir);
-    keepButton(ToolButton::btabrir, btabrir);
-    btabrir->setToolTip(QStringLiteral("Abrir Query.(CTRL+O)"));
-    btabrir->setAutoRaise(true);
-    btabrir->setFocusPolicy(Qt::NoFocus);
-    btabrir->setPopupMode(QToolButton::MenuButtonPopup);
-    btabrir->setGeometry(0, 0, 37, 27);
-    btabrir->setIconSize(QSize(16, 16));
-    btabrir->setIcon(ImageList::abrir().at(0));
-    btabrir->setContextMenuPolicy(Qt::CustomContextMenu);
-    wire(btabrir, &TFMain::btabrirClick);
 }
 
 void TFMain::buildResultBar() {
@@ -193,15 +136,8 @@ void TFMain::buildResultBar() {
     cmbTableType->setEnabled(false);
     cmbTableType->installEventFilter(this);
 
-    btExport = new QToolButton(Panel2);
-    keepButton(ToolButton::btExport, btExport);
-    btExport->setToolTip(QStringLiteral("Exportar a seleção atual. (F12)"));
-    btExport->setAutoRaise(true);
-    btExport->setFocusPolicy(Qt::NoFocus);
-    btExport->setGeometry(604, 1, 25, 24);
-    btExport->setIconSize(QSize(16, 16));
-    btExport->setEnabled(false);
-    wire(btExport, &TFMain::btExportClick);
+    addToolButtons(true);
+    btExport = button(ToolButton::btExport);
 }
 
 void TFMain::buildResultPages() {
@@ -295,43 +231,6 @@ void TFMain::buildStatusBar() {
     StatusBar1->setFixedHeight(20);
 }
 
-void TFMain::buildActions() {
-    struct ActionDef {
-        Command id;
-        QKeySequence key;
-        void (TFMain::*handler)();
-    };
-    const ActionDef actions[] = {
-        {Command::Executa, QKeySequence(Qt::CTRL | Qt::Key_E), &TFMain::ExecutaExecute},
-        {Command::Rollback, QKeySequence(Qt::CTRL | Qt::Key_R), &TFMain::RollbackExecute},
-        {Command::Novo, QKeySequence(Qt::CTRL | Qt::Key_N), &TFMain::NovoExecute},
-        {Command::ReqLive, QKeySequence(Qt::Key_F5), &TFMain::ReqLiveExecute},
-        {Command::Fechar, QKeySequence(Qt::Key_F4), &TFMain::FecharExecute},
-        {Command::Gravar, QKeySequence(Qt::CTRL | Qt::Key_S), &TFMain::GravarExecute},
-        {Command::Exportar, QKeySequence(Qt::Key_F12), &TFMain::ExportarExecute},
-        {Command::Abrir, QKeySequence(Qt::CTRL | Qt::Key_O), &TFMain::AbrirExecute},
-        {Command::Conectar, QKeySequence(Qt::Key_F6), &TFMain::ConectarExecute},
-        {Command::Transacao, QKeySequence(Qt::Key_F7), &TFMain::TransacaoExecute},
-        {Command::SelecionarTudo, QKeySequence(Qt::CTRL | Qt::Key_A),
-         &TFMain::SelecionarTudoExecute},
-        {Command::Gerenciador, QKeySequence(Qt::CTRL | Qt::Key_T), &TFMain::btcatapClick},
-        {Command::Localizar, QKeySequence(Qt::CTRL | Qt::Key_F), &TFMain::LocalizarExecute},
-        {Command::Substiuir, QKeySequence(Qt::CTRL | Qt::Key_U), &TFMain::btSubstituirClick},
-        {Command::Action1, QKeySequence(Qt::Key_F1), &TFMain::btajudaClick},
-    };
-    for (const ActionDef& s : actions) {
-        auto* a = new QAction(this);
-        a->setObjectName(QLatin1String(componentName(s.id)));
-        a->setShortcut(s.key);
-        a->setShortcutContext(Qt::WindowShortcut);
-        const auto handler = s.handler;
-        connect(a, &QAction::triggered, this,
-                [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
-        addAction(a);
-        m_actions[std::size_t(s.id)] = a;
-    }
-}
-
 void TFMain::buildMenus() {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -344,26 +243,10 @@ void TFMain::buildMenus() {
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    SelecionarTudo1 = PopupMenu2->addAction(QStringLiteral("Selecionar &Tudo"));
-    SelecionarTudo1->setObjectName(QStringLiteral("SelecionarTudo1"));
-    SelecionarTudo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    SelecionarTudo1->setShortcutContext(
-        Qt::WidgetShortcut); // shown only; the action list owns the key
-    connect(SelecionarTudo1, &QAction::triggered, this,
-            [this] { runCommand([this] { SelecionarTudo1Click(); }); });
-
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
-    QAction* fechar = PopupMenu3->addAction(QStringLiteral("&Fechar Guia"));
-    fechar->setObjectName(QStringLiteral("FecharGuia1"));
-    fechar->setShortcut(QKeySequence(Qt::Key_F4));
-    fechar->setShortcutContext(Qt::WidgetShortcut);
-    connect(fechar, &QAction::triggered, this, [this] { runCommand([this] { btfecharClick(); }); });
-    QAction* nova = PopupMenu3->addAction(QStringLiteral("&Nova Guia"));
-    nova->setObjectName(QStringLiteral("NovaGuia1"));
-    nova->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    nova->setShortcutContext(Qt::WidgetShortcut);
-    connect(nova, &QAction::triggered, this, [this] { runCommand([this] { btNovoClick(); }); });
+    addMenuItems();
+    SelecionarTudo1 = PopupMenu2->findChild<QAction*>(QStringLiteral("SelecionarTudo1"));
     Pages->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Pages, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu3->popup(Pages->mapToGlobal(at)); });

@@ -1,5 +1,6 @@
 #include "app/tfrmespera.h"
 
+#include "app/windowtexts.h"
 #include "platform/gui/commandrunner.h"
 #include "platform/gui/shellopen.h"
 #include "widgets/clickablelabel.h"
@@ -15,22 +16,8 @@
 
 namespace {
 
-QFont sansSerif(int pixelHeight, bool underline = false) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelHeight);
-    font.setUnderline(underline);
-    return font;
-}
-
-void setTextColour(QLabel* label, const QColor& colour) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
-
 QLabel* placeLabel(QLabel* label, int left, int top, int pixelHeight) {
-    label->setFont(sansSerif(pixelHeight));
+    label->setFont(designSansSerif(pixelHeight));
     setTextColour(label, Qt::black);
     label->adjustSize();
     label->move(left, top);
@@ -43,7 +30,7 @@ TfrmEspera::TfrmEspera(QWidget* parent, const Identity& id, const QString& pictu
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_id(id) {
     setObjectName(QStringLiteral("frmEspera"));
     setFixedSize(502, 235);
-    setFont(sansSerif(11));
+    setFont(designSansSerif(11));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));
     palette.setColor(QPalette::WindowText, Qt::black);
@@ -82,7 +69,7 @@ void TfrmEspera::buildControls(const QString& picturePath) {
     link = new ClickableLabel(Maker::webAddress(), this);
     link->setObjectName(QStringLiteral("link"));
     placeLabel(link, 245, 215, 11);
-    link->setFont(sansSerif(11, true));
+    link->setFont(designSansSerif(11, true));
     link->adjustSize();
     // At its design place unless this system's font makes "Visite-nos em "
     // wider than the design font did.

@@ -1,5 +1,6 @@
 #include "app/tfrmsobre.h"
 
+#include "app/windowtexts.h"
 #include "platform/gui/commandrunner.h"
 #include "platform/gui/shellopen.h"
 #include "widgets/clickablelabel.h"
@@ -15,20 +16,6 @@
 
 namespace {
 
-QFont sansSerif(bool underline = false) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    font.setUnderline(underline);
-    return font;
-}
-
-void setTextColour(QLabel* label, const QColor& colour) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
-
 // Room for the wrapped labels: the width of the box less their left margin.
 constexpr int kTextWidth = 441 - 2 * 15;
 
@@ -38,7 +25,7 @@ TfrmSobre::TfrmSobre(QWidget* parent, const Identity& id, const QString& picture
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_id(id) {
     setObjectName(QStringLiteral("frmSobre"));
     setFixedSize(441, 303);
-    setFont(sansSerif());
+    setFont(designSansSerif());
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));
     setPalette(palette);
@@ -98,7 +85,7 @@ void TfrmSobre::buildControls(const QString& picturePath) {
 ClickableLabel* TfrmSobre::addLink(const QString& name, const QString& text, int left, int top) {
     auto* l = new ClickableLabel(text, this);
     l->setObjectName(name);
-    l->setFont(sansSerif(true));
+    l->setFont(designSansSerif(11, true));
     setTextColour(l, Qt::black);
     l->setCursor(Qt::PointingHandCursor);
     l->adjustSize();

@@ -4,13 +4,13 @@
 #include "browser/browserquoting.h"
 #include "browser/browserreader.h"
 #include "browser/objectcatalogue.h"
+#include "editor/editorhost.h"
 #include "engine/database.h"
 #include "platform/errors.h"
 #include "platform/gui/commandrunner.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/windowmemory.h"
 #include "platform/trimming.h"
-#include "widgets/editorhost.h"
 #include "widgets/sqleditor.h"
 
 #include <QAction>

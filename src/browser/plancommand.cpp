@@ -2,6 +2,7 @@
 
 #include "browser/objectcatalogue.h"
 #include "browser/planview.h"
+#include "editor/editorhost.h"
 #include "engine/database.h"
 #include "engine/engineerror.h"
 #include "platform/errors.h"
@@ -9,7 +10,6 @@
 #include "platform/trimming.h"
 #include "sql/databasekind.h"
 #include "sql/sqllexer.h"
-#include "widgets/editorhost.h"
 #include "widgets/sqleditor.h"
 
 #include <QTextBlock>

@@ -4,12 +4,12 @@
 #include "connection/radiogroup.h"
 #include "engine/session.h"
 #include "platform/gui/commandrunner.h"
+#include "platform/gui/statuspanels.h"
 #include "platform/gui/typedtext.h"
 #include "platform/settings.h"
 #include "platform/textcase.h"
 #include "widgets/loginblock.h"
 #include "widgets/passwordedit.h"
-#include "widgets/statuspanels.h"
 #include "widgets/upperlineedit.h"
 
 #include <QKeyEvent>

@@ -40,7 +40,7 @@ void EditorTabs::btNovoClick() {
     editor->installEventFilter(m_keyHandler);
     const auto dialect = [this] { return m_kind ? m_kind->sqlDialect() : SqlDialect::Generic; };
     new SqlHighlighter(*editor, dialect);
-    new SqlCompleter(*editor, m_catalogue, dialect);
+    (new SqlCompleter(*editor, m_catalogue, dialect))->setKeys(m_completionKeys);
     m_font->attach(*editor);
     editor->show(); // now, not on the next loop pass, so it can take the focus
 

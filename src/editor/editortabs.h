@@ -1,7 +1,9 @@
 #pragma once
 
-#include "widgets/editorhost.h"
+#include "editor/editorhost.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QObject>
 
 class CatalogueSource;
@@ -27,6 +29,8 @@ public:
     void setKindSource(const KindSource* kind) { m_kind = kind; }
     // The names the editors complete (keywords only without it).
     void setCatalogue(const CatalogueSource* catalogue) { m_catalogue = catalogue; }
+    // The keys that open the completion popup in the editors made from now on.
+    void setCompletionKeys(const QList<QKeySequence>& keys) { m_completionKeys = keys; }
 
     int counter() const { return m_counter; }
     void setCounter(int counter) { m_counter = counter; }
@@ -63,6 +67,7 @@ private:
     int m_counter = 0;
     const KindSource* m_kind = nullptr;
     const CatalogueSource* m_catalogue = nullptr;
+    QList<QKeySequence> m_completionKeys = {QKeySequence(Qt::CTRL | Qt::Key_Space)};
     bool m_creating = false;
     EditorFont* m_font;
 };

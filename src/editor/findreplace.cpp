@@ -1,11 +1,11 @@
 #include "editor/findreplace.h"
 
 #include "editor/crlfpositions.h"
+#include "editor/editorhost.h"
 #include "editor/findreplacedialog.h"
 #include "editor/textsearch.h"
 #include "platform/gui/commandrunner.h"
 #include "platform/gui/dialogs.h"
-#include "widgets/editorhost.h"
 #include "widgets/sqleditor.h"
 
 #include <QTextCursor>

@@ -93,7 +93,7 @@ bool SqlCompleter::eventFilter(QObject* watched, QEvent* event) {
     if (watched != &m_editor || event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Space && key->modifiers() == Qt::ControlModifier) {
+    if (m_keys.contains(QKeySequence(key->keyCombination()))) {
         showPopup();
         return true;
     }

@@ -2,6 +2,8 @@
 
 #include "sql/databasekind.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 
@@ -27,6 +29,8 @@ public:
     // The texts offered at the cursor, and the word they replace.
     QStringList candidates(QString* prefix = nullptr) const;
     void showPopup();
+    // The keys that open the popup (Ctrl+Space unless told).
+    void setKeys(const QList<QKeySequence>& keys) { m_keys = keys; }
     QCompleter& completer() const { return *m_completer; }
 
 protected:
@@ -42,4 +46,5 @@ private:
     std::function<SqlDialect()> m_dialect;
     QCompleter* m_completer;
     qsizetype m_start = 0; // where the word being completed begins
+    QList<QKeySequence> m_keys = {QKeySequence(Qt::CTRL | Qt::Key_Space)};
 };

@@ -2,6 +2,7 @@
 
 #include "engine/engineerror.h"
 #include "engine/query.h"
+#include "export/exportformats.h"
 #include "export/filereplacement.h"
 #include "export/localtable.h"
 #include "export/recordwriter.h"

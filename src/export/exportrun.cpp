@@ -7,6 +7,27 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace {
+
+ExportOutcome exportTable(Query& query, const QString& path,
+                          const std::function<void(int)>& progress, TableCopy copy) {
+    const QFileInfo file(path);
+    copy.table.setDatabaseName(QDir::toNativeSeparators(file.absolutePath()) + QDir::separator());
+    copy.table.setTableName(file.fileName());
+    copy.move.setSource(&query);
+    copy.move.setDestination(&copy.table);
+    copy.move.setMode(batCopy);
+    copy.move.setProgress(progress);
+    struct Reset {
+        TBatchMove& move;
+        ~Reset() { move.setProgress({}); }
+    } reset{copy.move};
+    copy.move.Execute();
+    return {copy.move.MovedCount(), {}};
+}
+
+} // namespace
+
 ExportOutcome exportGrid(Query& query, TwwGridExportType type, TwwExportSaveOptions options,
                          const QString& path, const GridExportLayout& layout,
                          const std::function<void(int)>& progress) {
@@ -24,20 +45,14 @@ ExportOutcome exportGrid(Query& query, TwwGridExportType type, TwwExportSaveOpti
 }
 
 ExportOutcome exportQuery(Query& query, const ExportFormat& format, const QString& path,
-                          const GridExportLayout& layout,
-                          const std::function<void(int)>& progress) {
+                          const GridExportLayout& layout, const std::function<void(int)>& progress,
+                          TableCopy* copy) {
     if (!format.table)
         return exportGrid(query, format.grid, format.options, path, layout, progress);
+    if (copy)
+        return exportTable(query, path, progress, *copy);
     TTable table;
-    const QFileInfo file(path);
     table.setTableType(*format.table);
-    table.setDatabaseName(QDir::toNativeSeparators(file.absolutePath()) + QDir::separator());
-    table.setTableName(file.fileName());
     TBatchMove move;
-    move.setSource(&query);
-    move.setDestination(&table);
-    move.setMode(batCopy);
-    move.setProgress(progress);
-    move.Execute();
-    return {move.MovedCount(), {}};
+    return exportTable(query, path, progress, {table, move});
 }

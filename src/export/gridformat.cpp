@@ -1,38 +1,12 @@
 #include "export/gridformat.h"
 
-#include "export/csvexportwriter.h"
+#include "export/exportformats.h"
 #include "export/filereplacement.h"
-#include "export/htmlexportwriter.h"
-#include "export/sylkexportwriter.h"
-#include "export/textexportwriter.h"
-#include "export/xlsxexportwriter.h"
 #include "platform/errors.h"
 #include "platform/writefailure.h"
 
 #include <QDir>
 #include <cerrno>
-
-std::unique_ptr<GridExportWriter> makeGridWriter(TwwGridExportType type,
-                                                 TwwExportSaveOptions options,
-                                                 const GridExportLayout& layout, QIODevice& out) {
-    switch (type) {
-    case wwgetHTML:
-        return std::make_unique<HtmlExportWriter>(
-            out, layout.columns, layout.look, options.contains(esoShowHeader),
-            options.contains(esoShowTitle), options.contains(esoShowAlternating));
-    case wwgetSYLK: return std::make_unique<SylkExportWriter>(out, layout.columns, layout.look);
-    case wwgetTxt:
-        return std::make_unique<TextExportWriter>(out, layout.columns, layout.look,
-                                                  options.contains(esoShowHeader),
-                                                  options.contains(esoDblQuoteFields));
-    case wwgetCSV:
-        return std::make_unique<CsvExportWriter>(out, layout.columns, layout.look,
-                                                 options.contains(esoUtf8ByteOrderMark));
-    case wwgetXLSX: return std::make_unique<XlsxExportWriter>(out, layout.columns, layout.look);
-    case wwgetXML: break;
-    }
-    throw AppError(QStringLiteral("The XML export is not supported."));
-}
 
 GridFileWriter::GridFileWriter(FileReplacement& files, const QString& target,
                                TwwGridExportType type, TwwExportSaveOptions options,

@@ -53,7 +53,8 @@ struct GridExportLayout {
     ExportLook look;
 };
 
-// The writer of a grid format on a device.
+// The writer of a grid format on a device: its row of the format table
+// makes it (export/exportformats.cpp).
 std::unique_ptr<GridExportWriter> makeGridWriter(TwwGridExportType type,
                                                  TwwExportSaveOptions options,
                                                  const GridExportLayout& layout, QIODevice& out);

@@ -1,42 +1,20 @@
 #include "export/localtable.h"
 
 #include "engine/engineerror.h"
+#include "export/exportformats.h"
 #include "platform/filenames.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
-
-TTableType typeOfExtension(const QString& suffix) {
-    if (suffix.compare(QLatin1String("dbf"), Qt::CaseInsensitive) == 0)
-        return ttDBase;
-    if (suffix.compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0)
-        return ttASCII;
-    return ttParadox;
-}
-
-QString extensionOf(TTableType type) {
-    switch (type) {
-    case ttDBase:
-    case ttFoxPro: return QStringLiteral("dbf");
-    case ttASCII: return QStringLiteral("txt");
-    default: return QStringLiteral("db");
-    }
-}
-
-} // namespace
-
 TTableType TTable::effectiveType() const {
-    if (m_tableType != ttDefault)
-        return m_tableType;
-    return typeOfExtension(QFileInfo(FileNames::effective(m_tableName)).suffix());
+    return *ExportFormats::byTable(m_tableType, m_tableName).table;
 }
 
 QString TTable::filePath() const {
     QString name = FileNames::effective(m_tableName);
     if (QFileInfo(name).suffix().isEmpty() && !name.endsWith(QLatin1Char('.')))
-        name += QLatin1Char('.') + extensionOf(effectiveType());
+        name += QLatin1Char('.') + ExportFormats::byTable(effectiveType()).file.defaultExt;
     if (QDir::isAbsolutePath(name) || m_databaseName.isEmpty())
         return QDir::cleanPath(name);
     return QDir::cleanPath(QDir(QDir::fromNativeSeparators(m_databaseName)).filePath(name));

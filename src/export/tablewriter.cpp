@@ -1,10 +1,6 @@
 #include "export/tablewriter.h"
 
-#include "engine/engineerror.h"
 #include "engine/query.h"
-#include "export/asciiwriter.h"
-#include "export/dbfwriter.h"
-#include "export/paradoxwriter.h"
 #include "export/rowspool.h"
 #include "export/tablevalues.h"
 
@@ -58,17 +54,6 @@ void TableWriter::finish() {
         }
     }
     finishFiles();
-}
-
-std::unique_ptr<TableWriter> makeTableWriter(TTableType type, const QString& path) {
-    switch (type) {
-    case ttParadox: return std::make_unique<ParadoxWriter>(path);
-    case ttDBase: return std::make_unique<DbfWriter>(DbfWriter::Flavour::DBase, path);
-    case ttFoxPro: return std::make_unique<DbfWriter>(DbfWriter::Flavour::FoxPro, path);
-    case ttASCII: return std::make_unique<AsciiWriter>(path);
-    case ttDefault: break;
-    }
-    throw EngineError(QStringLiteral("No table type chosen for %1.").arg(path));
 }
 
 void widenDigits(const TableField& field, QByteArrayView value, int& intDigits, int& fracDigits) {

@@ -72,9 +72,6 @@ private:
     std::unique_ptr<RowSpool> m_spool;
 };
 
-// The writer of a table type (not ttDefault) for the table's main file.
-std::unique_ptr<TableWriter> makeTableWriter(TTableType type, const QString& path);
-
 // Errors about one field name it, the same way for every writer.
 [[noreturn]] void fieldError(const TableField& field, const QString& reason);
 

@@ -11,6 +11,7 @@
 #include "export/filereplacement.h"
 #include "platform/errors.h"
 #include "platform/processsignals.h"
+#include "platform/terminal.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,16 +21,6 @@
 
 #include <cstdio>
 #include <optional>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#include <windows.h>
-#define isatty _isatty
-#define fileno _fileno
-#else
-#include <termios.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -118,40 +109,19 @@ const ExportFormat& formatNamed(const QString& name) {
 QString readPassword() {
     if (qEnvironmentVariableIsSet("VANTELO_PASSWORD"))
         return qEnvironmentVariable("VANTELO_PASSWORD");
-    if (!isatty(fileno(stdin)))
+    if (!Terminal::inputIsTerminal())
         return {};
     std::fputs("Senha: ", stderr);
     std::fflush(stderr);
-#ifdef Q_OS_WIN
-    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-    DWORD mode = 0;
-    GetConsoleMode(in, &mode);
-    SetConsoleMode(in, mode & ~DWORD(ENABLE_ECHO_INPUT));
-#else
-    termios old{};
-    tcgetattr(fileno(stdin), &old);
-    termios quiet = old;
-    quiet.c_lflag &= ~tcflag_t(ECHO);
-    tcsetattr(fileno(stdin), TCSANOW, &quiet);
-#endif
-    char line[1024] = {};
-    const bool read = std::fgets(line, sizeof line, stdin) != nullptr;
-#ifdef Q_OS_WIN
-    SetConsoleMode(in, mode);
-#else
-    tcsetattr(fileno(stdin), TCSANOW, &old);
-#endif
+    const std::optional<QString> line = Terminal::readHiddenLine();
     std::fputs("\n", stderr);
-    QString password = read ? QString::fromLocal8Bit(line) : QString();
-    while (password.endsWith(QLatin1Char('\n')) || password.endsWith(QLatin1Char('\r')))
-        password.chop(1);
-    return password;
+    return line.value_or(QString());
 }
 
 // Rows written and rows per second on standard error, when it is a terminal.
 class Progress {
 public:
-    Progress() : m_shown(isatty(fileno(stderr))) { m_clock.start(); }
+    Progress() : m_shown(Terminal::errorIsTerminal()) { m_clock.start(); }
 
     void tick(qint64 rows) {
         m_rows = rows;

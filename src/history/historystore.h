@@ -68,8 +68,6 @@ public:
     // Called once with the message of the first failure (at once, when
     // opening has failed already).
     void onFailure(std::function<void(const QString&)> report);
-    // How long writes wait to be committed together (milliseconds).
-    void setFlushDelay(int ms) { m_timer.setInterval(ms); }
 
     void add(HistoryEntry entry);
     void saveDraft(const QString& tab, const QString& caption, const QString& text);

@@ -1,10 +1,10 @@
 #include "history/sqlhistory.h"
 
+#include "editor/editorhost.h"
 #include "history/historywindow.h"
 #include "platform/gui/dialogs.h"
 #include "platform/settings.h"
 #include "platform/trimming.h"
-#include "widgets/editorhost.h"
 #include "widgets/sqleditor.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "history/executionlog.h"
 #include "history/historystore.h"
+#include "sql/executionlog.h"
 
 #include <QHash>
 #include <QObject>
@@ -28,9 +28,6 @@ public:
     ~SqlHistory() override; // the run's normal end, as finish()
 
     HistoryStore& store() { return *m_store; }
-    // How often the modified tabs are looked at (milliseconds); a text is
-    // kept once it has stayed the same for one whole interval.
-    void setDraftInterval(int ms) { m_drafts.setInterval(ms); }
 
     // ExecutionLog
     void executed(const ExecutedSql& run) override;

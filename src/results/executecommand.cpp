@@ -1,9 +1,9 @@
 #include "results/executecommand.h"
 
+#include "editor/editorhost.h"
 #include "engine/database.h"
 #include "engine/engineerror.h"
 #include "engine/query.h"
-#include "history/executionlog.h"
 #include "platform/errors.h"
 #include "platform/trimming.h"
 #include "results/executionsummary.h"
@@ -11,10 +11,10 @@
 #include "results/structureview.h"
 #include "sql/casefolding.h"
 #include "sql/databasekind.h"
+#include "sql/executionlog.h"
 #include "sql/scriptstatements.h"
 #include "sql/sqllexer.h"
 #include "sql/textpositions.h"
-#include "widgets/editorhost.h"
 #include "widgets/sqleditor.h"
 
 #include <QLabel>

@@ -2,6 +2,7 @@
 
 #include "engine/query.h"
 #include "export/exportformats.h"
+#include "export/exportrun.h"
 #include "export/recordwriter.h"
 #include "platform/appinfo.h"
 #include "platform/errors.h"
@@ -18,10 +19,7 @@
 
 ExportCommand::ExportCommand(Query& query, ResultGrid& grid, QComboBox& cmbTableType,
                              ExportHost& host)
-    : m_query(query), m_grid(grid), m_cmbTableType(cmbTableType), m_host(host) {
-    m_exporta.setSource(&m_query);
-    m_exporta.setDestination(&m_tblDest);
-}
+    : m_query(query), m_grid(grid), m_cmbTableType(cmbTableType), m_host(host) {}
 
 void ExportCommand::btExportClick() {
     if (m_query.IsEmpty())
@@ -64,25 +62,24 @@ void ExportCommand::btExportClick() {
     if (answer != mrYes)
         return;
 
-    const QFileInfo file(path);
-    m_tblDest.setDatabaseName(QDir::toNativeSeparators(file.absolutePath()) + QDir::separator());
-    m_tblDest.setTableName(file.fileName());
     m_exporta.setMode(batCopy);
     m_exporta.ChangedTableName.clear();
     m_exporta.KeyViolTableName.clear();
     m_exporta.ProblemTableName.clear();
     m_exporta.setRecordCount(m_query.RecordCount());
+    // Exporta into tblDest, as the exporter's call does with its own: the
+    // table keeps the type set above, or the last one when the combo is clear.
+    TableCopy copy{m_tblDest, m_exporta};
+    int moved = 0;
     {
         ExportProgress progress(m_host.exportWindow(), m_host.exportStatusBar());
-        m_exporta.setProgress([&progress](int moved) { progress.tick(moved); });
-        struct Reset {
-            TBatchMove& move;
-            ~Reset() { move.setProgress({}); }
-        } reset{m_exporta};
-        m_exporta.Execute();
+        moved = exportQuery(
+                    m_query, ExportFormats::byTable(m_tblDest.TableType(), path), path, {},
+                    [&progress](int records) { progress.tick(records); }, &copy)
+                    .records;
     }
     dialogs().messageDlg(QStringLiteral("Cópia concluída. Registros copiados: ") +
-                             QString::number(m_exporta.MovedCount()),
+                             QString::number(moved),
                          MsgType::Information, mbOK);
 }
 

@@ -17,8 +17,6 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
-
-    bool isEditing() const { return !m_editor.isNull(); }
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override;
     // False when the model refused the typed value: the editor stays open.

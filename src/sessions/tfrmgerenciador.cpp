@@ -1,5 +1,6 @@
 #include "sessions/tfrmgerenciador.h"
 
+#include "editor/editorhost.h"
 #include "engine/database.h"
 #include "engine/field.h"
 #include "engine/query.h"
@@ -11,7 +12,6 @@
 #include "sessions/sessionrefs.h"
 #include "sessions/tdmgerenciador.h"
 #include "sessions/tfrmloggerenciador.h"
-#include "widgets/editorhost.h"
 #include "widgets/sqleditor.h"
 
 #include <QAction>

@@ -90,7 +90,6 @@ void TemplateMenu::build(QMenu* popup) {
     for (const Submenu& s : menuTable()) {
         auto* sub = popup->addMenu(QString::fromUtf8(s.caption));
         sub->setObjectName(QString::fromUtf8(s.component));
-        m_submenus.insert(sub->objectName(), sub);
         for (const Item& i : s.items) {
             QAction* action = sub->addAction(QString::fromUtf8(i.caption));
             action->setObjectName(QString::fromUtf8(i.component));

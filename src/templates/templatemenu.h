@@ -24,7 +24,6 @@ public:
     void PopupMenu1Popup();
 
     QAction* item(const QString& component) const { return m_items.value(component); }
-    QMenu* submenu(const QString& component) const { return m_submenus.value(component); }
 
     // Colunas de Tabelas
     void ModificaodeTabelas1Click();
@@ -68,5 +67,4 @@ private:
     QToolButton* m_opener;
     TemplateContext m_context;
     QHash<QString, QAction*> m_items;
-    QHash<QString, QMenu*> m_submenus;
 };

@@ -1,14 +1,14 @@
 #include "templates/templaterun.h"
 
+#include "editor/editorhost.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/statuspanels.h"
 #include "platform/settings.h"
 #include "platform/textcase.h"
 #include "platform/trimming.h"
 #include "sql/databasekind.h"
 #include "templates/templaterecord.h"
-#include "widgets/editorhost.h"
 #include "widgets/sqleditor.h"
-#include "widgets/statuspanels.h"
 
 #include <QHash>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/textfileform.h"
+#include "platform/textfileform.h"
 
 #include <QPlainTextEdit>
 

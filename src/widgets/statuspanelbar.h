@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/statuspanels.h"
+#include "platform/gui/statuspanels.h"
 
 #include <QFrame>
 #include <QList>

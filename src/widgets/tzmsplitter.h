@@ -25,8 +25,6 @@ public:
     Align align() const { return m_align; }
     void setAlign(Align align);
 
-    // Thickness of the bar across its direction; 8 at creation.
-    int thickness() const { return m_thickness; }
     void setThickness(int pixels);
 
     // Dragging never makes the resized control smaller than this.
