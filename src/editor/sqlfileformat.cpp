@@ -325,7 +325,9 @@ SqlFileFormat::EditorText SqlFileFormat::toEditorText(const QByteArray& bytes) {
     const bool nonAscii = scan.firstInvalid >= 0 || scan.sequences > (mark ? 1 : 0);
     if (scan.firstInvalid < 0 && (mark || nonAscii)) {
         const QByteArrayView body = mark ? text.sliced(utf8Mark.size()) : text;
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        // A second mark after the first is text, as the file has it.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                         QStringDecoder::Flag::ConvertInitialBom);
         QString decoded = decoder.decode(body);
         if (!decoder.hasError()) {
             out.form.utf8 = true;
