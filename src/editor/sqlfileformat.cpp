@@ -220,9 +220,10 @@ int SqlFileFormat::invalidUtf8Line(const QByteArray& bytes) {
     return int(before.count('\n') + before.count('\r') - before.count("\r\n")) + 1;
 }
 
-QByteArray SqlFileFormat::readFile(const QString& path) {
+namespace {
+
+void openForReading(QFile& file, const QString& path) {
     const QString name = FileNames::effective(path);
-    QFile file;
     if (RawFileNames::isRaw(name)) {
         errno = 0;
         if (!RawFileNames::open(file, RawFileNames::native(name), QIODevice::ReadOnly))
@@ -237,6 +238,19 @@ QByteArray SqlFileFormat::readFile(const QString& path) {
                 QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
         }
     }
+}
+
+} // namespace
+
+qint64 SqlFileFormat::fileSize(const QString& path) {
+    QFile file;
+    openForReading(file, path);
+    return file.size();
+}
+
+QByteArray SqlFileFormat::readFile(const QString& path) {
+    QFile file;
+    openForReading(file, path);
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw AppError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));

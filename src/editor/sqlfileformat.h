@@ -26,6 +26,8 @@ struct EditorText {
 EditorText toEditorText(const QByteArray& bytes);
 // A file's bytes; a file that cannot be read raises as read() does.
 QByteArray readFile(const QString& path);
+// A file's size; a file that cannot be opened raises as read() does.
+qint64 fileSize(const QString& path);
 // Reads a file as read() does, into the editor's form.
 EditorText readEditorText(const QString& path);
 

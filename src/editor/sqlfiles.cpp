@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
@@ -142,8 +143,7 @@ void SqlFiles::loadStopped(const QString& path, int lines, bool closing) {
         lines > 0 ? QStringLiteral("A abertura do arquivo %1 foi interrompida: o editor tem só as "
                                    "primeiras %2 linhas do texto, e a guia não ficou ligada ao "
                                    "arquivo.")
-                        .arg(path)
-                        .arg(lines)
+                        .arg(path, QLocale().toString(lines))
                   : QStringLiteral("A abertura do arquivo %1 foi interrompida.").arg(path),
         MsgType::Information, mbOK);
 }

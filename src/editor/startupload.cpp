@@ -30,29 +30,38 @@ int StartUpLoad::linesLoaded() const { return m_lines; }
 
 void StartUpLoad::start() {
     m_running = true;
-    QByteArray bytes;
+    std::optional<SqlFileFormat::EditorText> read;
     try {
-        bytes = SqlFileFormat::readFile(m_path);
+        if (SqlFileFormat::fileSize(m_path) <= decodeHereBytes)
+            read = SqlFileFormat::readEditorText(m_path);
     } catch (...) {
         end(End::Unreadable);
         return;
     }
-    if (bytes.size() <= decodeHereBytes) {
-        readDone(SqlFileFormat::toEditorText(bytes));
+    if (read) {
+        readDone(std::move(*read));
         return;
     }
     m_input.hold();
     showProgress();
-    // Decoding a big file takes a while: the window goes on meanwhile.
+    // Reading and decoding a big file takes a while: the window goes on meanwhile.
     QPointer<StartUpLoad> self(this);
-    QThreadPool::globalInstance()->start([self, bytes = std::move(bytes)] {
-        SqlFileFormat::EditorText read = SqlFileFormat::toEditorText(bytes);
+    QThreadPool::globalInstance()->start([self, path = m_path] {
+        std::optional<SqlFileFormat::EditorText> read;
+        try {
+            read = SqlFileFormat::readEditorText(path);
+        } catch (...) {
+        }
         // Back on the window's thread; the load may have ended meanwhile.
         QMetaObject::invokeMethod(
             qApp,
             [self, read = std::move(read)]() mutable {
-                if (self && self->m_running)
-                    self->readDone(std::move(read));
+                if (!self || !self->m_running)
+                    return;
+                if (read)
+                    self->readDone(std::move(*read));
+                else
+                    self->end(End::Unreadable);
             },
             Qt::QueuedConnection);
     });

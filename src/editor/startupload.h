@@ -40,7 +40,7 @@ public:
 
     // Characters put in by one slice.
     static constexpr qsizetype sliceChars = 256 * 1024;
-    // A file up to this size is decoded at once, on the window's thread.
+    // A file up to this size is read and decoded at once, on the window's thread.
     static constexpr qsizetype decodeHereBytes = 1024 * 1024;
 
 private:
