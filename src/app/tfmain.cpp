@@ -158,13 +158,9 @@ void TFMain::FormShow() {
     QString name;
     for (const QString& argument : std::as_const(m_arguments))
         name += argument + QLatin1Char(' ');
-    try {
-        if (name.isEmpty())
-            throw Abort();
-        sqlFiles().loadStartUpFile(name);
-    } catch (...) {
-        // No argument, or a file that cannot be read: the tab stays SQL_1.
-    }
+    // It comes once the window shows; a file that cannot be read leaves SQL_1.
+    if (!name.isEmpty())
+        sqlFiles().loadStartUpFile(name, *StatusBar1);
     Timer3->start();
 }
 

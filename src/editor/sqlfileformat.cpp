@@ -123,27 +123,7 @@ namespace {
 const QByteArray utf8Mark("\xEF\xBB\xBF");
 }
 
-TextFileForm SqlFileFormat::detect(const QByteArray& bytes) {
-    const qsizetype nul = bytes.indexOf('\0');
-    const QByteArray text = nul < 0 ? bytes : bytes.left(nul);
-    TextFileForm form;
-    form.byteOrderMark = text.startsWith(utf8Mark);
-    const QByteArray body = form.byteOrderMark ? text.mid(utf8Mark.size()) : text;
-    const bool ascii =
-        std::all_of(body.begin(), body.end(), [](char c) { return uchar(c) < 0x80; });
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString decoded = decoder.decode(body); // converts only when assigned
-    form.utf8 = !decoder.hasError() && (form.byteOrderMark || !ascii);
-    if (!form.utf8)
-        return {};
-    form.lineFeeds = body.contains('\n') && !body.contains('\r');
-    const Lines lines = splitLines(decoded);
-    form.lineEnds = lines.ends;
-    form.lineHashes.reserve(lines.texts.size());
-    for (const QString& line : lines.texts)
-        form.lineHashes << qHash(line);
-    return form;
-}
+TextFileForm SqlFileFormat::detect(const QByteArray& bytes) { return toEditorText(bytes).form; }
 
 QString SqlFileFormat::formName(const TextFileForm& form) {
     if (!form.utf8)
@@ -152,16 +132,12 @@ QString SqlFileFormat::formName(const TextFileForm& form) {
 }
 
 QString SqlFileFormat::decode(const QByteArray& bytes, bool* cutAtNul, TextFileForm* found) {
-    const qsizetype nul = bytes.indexOf('\0');
+    EditorText loaded = toEditorText(bytes);
     if (cutAtNul)
-        *cutAtNul = nul >= 0;
-    const QByteArray text = nul < 0 ? bytes : bytes.left(nul);
-    const TextFileForm form = detect(text);
+        *cutAtNul = loaded.cutAtNul;
     if (found)
-        *found = form;
-    if (!form.utf8)
-        return withCrLf(Cp1252::decode(text));
-    return withCrLf(QString::fromUtf8(form.byteOrderMark ? text.mid(utf8Mark.size()) : text));
+        *found = loaded.form;
+    return loaded.text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
 }
 
 QByteArray SqlFileFormat::encode(const QString& text, const TextFileForm& form) {
@@ -244,10 +220,10 @@ int SqlFileFormat::invalidUtf8Line(const QByteArray& bytes) {
     return int(before.count('\n') + before.count('\r') - before.count("\r\n")) + 1;
 }
 
-QString SqlFileFormat::read(const QString& path, bool* cutAtNul, TextFileForm* found,
-                            int* invalidUtf8) {
+namespace {
+
+void openForReading(QFile& file, const QString& path) {
     const QString name = FileNames::effective(path);
-    QFile file;
     if (RawFileNames::isRaw(name)) {
         errno = 0;
         if (!RawFileNames::open(file, RawFileNames::native(name), QIODevice::ReadOnly))
@@ -262,12 +238,141 @@ QString SqlFileFormat::read(const QString& path, bool* cutAtNul, TextFileForm* f
                 QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
         }
     }
-    const QByteArray bytes = file.readAll();
+}
+
+} // namespace
+
+qint64 SqlFileFormat::fileSize(const QString& path) {
+    QFile file;
+    openForReading(file, path);
+    return file.size();
+}
+
+QByteArray SqlFileFormat::readFile(const QString& path) {
+    QFile file;
+    openForReading(file, path);
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw AppError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
+    return bytes;
+}
+
+namespace {
+
+// What a scan of the bytes as UTF-8 found: the well-formed multi-byte
+// sequences and where the first byte that is none is (-1: none).
+struct Utf8Scan {
+    qsizetype sequences = 0;
+    qsizetype firstInvalid = -1;
+};
+
+Utf8Scan scanUtf8(const QByteArray& b, qsizetype size) {
+    Utf8Scan scan;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (uchar(b[i]) < 0x80)
+            continue;
+        if (const int length = utf8Sequence(b, i); length && i + length <= size) {
+            ++scan.sequences;
+            i += length - 1;
+        } else if (scan.firstInvalid < 0) {
+            scan.firstInvalid = i;
+        }
+    }
+    return scan;
+}
+
+// Lines as the editor counts them: CR LF, lone CR and lone LF end one.
+int lineAt(const QByteArray& b, qsizetype at) {
+    int line = 1;
+    for (qsizetype i = 0; i < at; ++i) {
+        if (b[i] == '\n' || (b[i] == '\r' && (i + 1 >= at || b[i + 1] != '\n')))
+            ++line;
+    }
+    return line;
+}
+
+// Every line end of text, in place, as one LF. With form given, it gets each
+// line's end and the hash of its text (see TextFileForm).
+void toLineFeeds(QString& text, TextFileForm* form) {
+    QChar* d = text.data();
+    const qsizetype n = text.size();
+    qsizetype out = 0, lineStart = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = d[i];
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) {
+            d[out++] = c;
+            continue;
+        }
+        char end = c == QLatin1Char('\r') ? 'r' : 'n';
+        if (end == 'r' && i + 1 < n && d[i + 1] == QLatin1Char('\n')) {
+            end = 'w';
+            ++i;
+        }
+        if (form) {
+            form->lineHashes << qHash(QStringView(d + lineStart, out - lineStart));
+            form->lineEnds += end;
+        }
+        d[out++] = QLatin1Char('\n');
+        lineStart = out;
+    }
+    if (form && lineStart < out) {
+        form->lineHashes << qHash(QStringView(d + lineStart, out - lineStart));
+        form->lineEnds += '-';
+    }
+    text.truncate(out);
+}
+
+} // namespace
+
+SqlFileFormat::EditorText SqlFileFormat::toEditorText(const QByteArray& bytes) {
+    EditorText out;
+    const qsizetype nul = bytes.indexOf('\0');
+    out.cutAtNul = nul >= 0;
+    const qsizetype size = nul < 0 ? bytes.size() : nul;
+    const QByteArrayView text(bytes.constData(), size);
+    const bool mark = text.startsWith(utf8Mark);
+    const Utf8Scan scan = scanUtf8(bytes, size);
+    // For bytes that are UTF-8 but for some invalid byte, the line of the
+    // first: they read as Windows-1252, and the user hears why.
+    if (scan.sequences > 0 && scan.firstInvalid >= 0)
+        out.invalidUtf8Line = lineAt(bytes, scan.firstInvalid);
+    const bool nonAscii = scan.firstInvalid >= 0 || scan.sequences > (mark ? 1 : 0);
+    if (scan.firstInvalid < 0 && (mark || nonAscii)) {
+        const QByteArrayView body = mark ? text.sliced(utf8Mark.size()) : text;
+        // A second mark after the first is text, as the file has it.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                         QStringDecoder::Flag::ConvertInitialBom);
+        QString decoded = decoder.decode(body);
+        if (!decoder.hasError()) {
+            out.form.utf8 = true;
+            out.form.byteOrderMark = mark;
+            out.text = std::move(decoded);
+            toLineFeeds(out.text, &out.form);
+            out.form.lineFeeds = out.form.lineEnds.contains('n') &&
+                                 !out.form.lineEnds.contains('r') &&
+                                 !out.form.lineEnds.contains('w');
+            return out;
+        }
+    }
+    out.text = Cp1252::decode(nul < 0 ? bytes : bytes.left(nul));
+    toLineFeeds(out.text, nullptr);
+    return out;
+}
+
+SqlFileFormat::EditorText SqlFileFormat::readEditorText(const QString& path) {
+    return toEditorText(readFile(path));
+}
+
+QString SqlFileFormat::read(const QString& path, bool* cutAtNul, TextFileForm* found,
+                            int* invalidUtf8) {
+    EditorText loaded = readEditorText(path);
+    if (cutAtNul)
+        *cutAtNul = loaded.cutAtNul;
+    if (found)
+        *found = loaded.form;
     if (invalidUtf8)
-        *invalidUtf8 = invalidUtf8Line(bytes);
-    return decode(bytes, cutAtNul, found);
+        *invalidUtf8 = loaded.invalidUtf8Line;
+    return loaded.text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
 }
 
 namespace {

@@ -14,6 +14,23 @@ class QSaveFile;
 // that is valid UTF-8 and not plain ASCII keeps UTF-8 (see TextFileForm).
 namespace SqlFileFormat {
 
+// A file's text as the editor's document holds it: every line end (CR LF,
+// lone CR, lone LF) one LF; up to the first NUL byte. Made in one pass over
+// the bytes into one string, so a big file costs no extra copies.
+struct EditorText {
+    QString text;
+    bool cutAtNul = false;   // there was a NUL byte
+    TextFileForm form;       // how to write the text back
+    int invalidUtf8Line = 0; // see invalidUtf8Line()
+};
+EditorText toEditorText(const QByteArray& bytes);
+// A file's bytes; a file that cannot be read raises as read() does.
+QByteArray readFile(const QString& path);
+// A file's size; a file that cannot be opened raises as read() does.
+qint64 fileSize(const QString& path);
+// Reads a file as read() does, into the editor's form.
+EditorText readEditorText(const QString& path);
+
 // File bytes to editor text: ends at the first NUL byte (cutAtNul, when
 // given, tells whether there was one); every lone CR or LF becomes CR LF.
 // The form found (when given) says how to write the text back.

@@ -3,6 +3,7 @@
 #include "editor/editortabs.h"
 #include "editor/lastfolder.h"
 #include "editor/sqlfileformat.h"
+#include "editor/startupload.h"
 #include "platform/errors.h"
 #include "platform/filenames.h"
 #include "platform/rawfilenames.h"
@@ -13,7 +14,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QPointer>
 #include <QTabWidget>
+#include <QTimer>
 
 SqlFiles::SqlFiles(EditorTabs& tabs, LastFolder& lastFolder)
     : m_tabs(tabs), m_lastFolder(lastFolder) {}
@@ -80,37 +84,44 @@ QString SqlFiles::fileKey(const QString& path) {
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
-// A file with a NUL byte loads up to it; the user hears of it, and a save
-// over that file later asks first.
-void SqlFiles::loadIntoCurrent(const QString& name) {
+QString SqlFiles::shownName(const QString& name) {
     // A name that is not UTF-8 shows as its bytes read in Windows-1252.
     const QString effective = FileNames::effective(name);
     const QString shown = RawFileNames::shownPath(effective);
-    const QString path = shown == effective ? name : shown + name.mid(effective.size());
-    bool cut = false;
-    TextFileForm form;
-    int invalidLine = 0;
-    const QString text = SqlFileFormat::read(path, &cut, &form, &invalidLine);
+    return shown == effective ? name : shown + name.mid(effective.size());
+}
+
+void SqlFiles::loadIntoCurrent(const QString& name) {
+    const QString path = shownName(name);
+    const SqlFileFormat::EditorText read = SqlFileFormat::readEditorText(path);
     if (m_beforeReplace)
         m_beforeReplace(m_tabs.currentTab());
     SqlEditor* editor = m_tabs.currentEditor();
-    editor->setText(text);
+    editor->setPlainText(read.text); // line ends already as the document keeps them
     editor->setModified(false);
-    editor->fileForm = form;
-    m_tabs.setTabCaption(m_tabs.currentTab(), path);
-    showForm(*editor);
+    loaded(m_tabs.currentTab(), *editor, path, read);
+}
+
+// A file with a NUL byte loads up to it; the user hears of it, and a save
+// over that file later asks first.
+void SqlFiles::loaded(QWidget* tab, SqlEditor& editor, const QString& path,
+                      const SqlFileFormat::EditorText& read) {
+    editor.fileForm = read.form;
+    m_tabs.setTabCaption(tab, path);
+    showForm(editor);
+    m_stoppedFiles.remove(fileKey(path));
     // Read as Windows-1252, a UTF-8 text shows its accents garbled: the
     // user hears why before running or saving it.
-    if (invalidLine > 0)
+    if (read.invalidUtf8Line > 0)
         dialogs().messageDlg(
             QStringLiteral("O arquivo %1 parece estar em UTF-8, mas tem um byte inválido na "
                            "linha %2: foi aberto como Windows-1252, e os caracteres acentuados "
                            "podem aparecer trocados. Confira o texto antes de executá-lo ou "
                            "gravá-lo.")
                 .arg(path)
-                .arg(invalidLine),
+                .arg(read.invalidUtf8Line),
             MsgType::Warning, mbOK);
-    if (!cut) {
+    if (!read.cutAtNul) {
         m_cutFiles.remove(fileKey(path));
         return;
     }
@@ -119,6 +130,22 @@ void SqlFiles::loadIntoCurrent(const QString& name) {
                              QStringLiteral(" contém um byte nulo: o texto depois do primeiro "
                                             "byte nulo não foi carregado."),
                          MsgType::Warning, mbOK);
+}
+
+// The tab keeps the beginning of the text, not tied to the file: only its
+// own save, to a name the user chooses, writes it; over the file, it asks.
+void SqlFiles::loadStopped(const QString& path, int lines, bool closing) {
+    if (lines > 0)
+        m_stoppedFiles.insert(fileKey(path));
+    if (closing)
+        return;
+    dialogs().messageDlg(
+        lines > 0 ? QStringLiteral("A abertura do arquivo %1 foi interrompida: o editor tem só as "
+                                   "primeiras %2 linhas do texto, e a guia não ficou ligada ao "
+                                   "arquivo.")
+                        .arg(path, QLocale().toString(lines))
+                  : QStringLiteral("A abertura do arquivo %1 foi interrompida.").arg(path),
+        MsgType::Information, mbOK);
 }
 
 void SqlFiles::btGravaClick() {
@@ -146,6 +173,13 @@ void SqlFiles::btGravaClick() {
         showForm(*editor);
         return;
     }
+    if (m_stoppedFiles.contains(fileKey(path)) &&
+        dialogs().messageDlg(QStringLiteral("A abertura do arquivo ") + path +
+                                 QStringLiteral(" foi interrompida: o texto do editor pode ser só "
+                                                "o começo do arquivo. Deseja substituir o "
+                                                "arquivo assim mesmo?"),
+                             MsgType::Warning, mbYes | mbNo) != mrYes)
+        return;
     if (m_cutFiles.contains(fileKey(path)) &&
         dialogs().messageDlg(QStringLiteral("O arquivo ") + path +
                                  QStringLiteral(" foi aberto só até o primeiro byte nulo: o texto "
@@ -194,7 +228,55 @@ void SqlFiles::btabrirClick() {
     loadIntoCurrent(path);
 }
 
-void SqlFiles::loadStartUpFile(const QString& name) { loadIntoCurrent(name); }
+void SqlFiles::loadStartUpFile(const QString& name, QWidget& statusBar) {
+    QPointer<QWidget> bar(&statusBar);
+    afterFirstPaint(*m_tabs.currentEditor()->viewport(), [this, name, bar] {
+        if (!bar)
+            return;
+        try {
+            startLoad(name, *bar);
+        } catch (...) {
+            // No file, or one that cannot be read: the tab stays as it is.
+        }
+    });
+}
+
+void SqlFiles::startLoad(const QString& name, QWidget& statusBar) {
+    const QString path = shownName(name);
+    QPointer<QWidget> tab(m_tabs.currentTab());
+    QPointer<SqlEditor> editor(m_tabs.currentEditor());
+    m_load = std::make_unique<StartUpLoad>(
+        *editor, statusBar, path,
+        [this, tab] {
+            if (m_beforeReplace && tab)
+                m_beforeReplace(tab);
+        },
+        [this, tab, editor, path](StartUpLoad::End how) {
+            loadEnded(int(how), tab, editor, path);
+        });
+    m_load->start();
+}
+
+void SqlFiles::loadEnded(int how, QWidget* tab, SqlEditor* editor, const QString& path) {
+    const auto end = StartUpLoad::End(how);
+    if (end == StartUpLoad::End::Unreadable)
+        return;
+    const SqlFileFormat::EditorText& read = m_load->read();
+    if (end == StartUpLoad::End::Complete && tab && editor) {
+        loaded(tab, *editor, path, read);
+        return;
+    }
+    const int lines = m_load->linesLoaded();
+    if (editor && lines > 0)
+        editor->fileForm = read.form; // its own save keeps the file's encoding
+    loadStopped(path, lines, end == StartUpLoad::End::Closing);
+    if (end == StartUpLoad::End::Closing && tab)
+        QTimer::singleShot(0, tab->window(), &QWidget::close);
+}
+
+bool SqlFiles::loading() const { return m_load && m_load->running(); }
+
+SqlFiles::~SqlFiles() = default;
 
 void SqlFiles::FormClose() {
     QTabWidget* pages = m_tabs.pages();

@@ -18,6 +18,10 @@ TEST(SqlFileFormat, LoadingTurnsLoneLineEndsIntoCrLfAndStopsAtNul) {
         {QByteArray("a\r\rb"), QStringLiteral("a\r\n\r\nb")},
         {QByteArray("before\0after", 12), QStringLiteral("before")},
         {QByteArray("p\xE7o \x80"), QStringLiteral("pço €")},
+        // UTF-8: the mark goes, a second one is text; a lone CR ends a line too.
+        {QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                    "a\xC3\xA7\xC3\xA3o\rb"),
+         QStringLiteral("\uFEFFação\r\nb")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SqlFileFormat::decode(c.bytes), c.text);

@@ -1,10 +1,13 @@
 // Saving, opening and the shutdown offer of SQL files, with real files in
 // temporary folders and the user's answers scripted.
+#include "app/windowrefs.h"
 #include "editor/editortabs.h"
+#include "editor/sqlfileformat.h"
 #include "editor/sqlfiles.h"
 #include "platform/gui/commandrunner.h"
 #include "support/mainwindowfixture.h"
 #include "support/qtprinters.h"
+#include "support/statewait.h"
 #include "support/unprivileged.h"
 #include "widgets/sqleditor.h"
 
@@ -14,7 +17,10 @@
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QWindow>
 
 #include <cerrno>
 #include <csignal>
@@ -652,4 +658,100 @@ TEST_F(SqlFilesTest, AUtfEightFileWithAnInvalidByteOpensAsWindows1252AndSaysSo) 
     writeBytes(ansi, "select 'a\xE7\xE3o'\r\n");
     openInNewTab(ansi);
     EXPECT_TRUE(dlg().askedOf("messageDlg").isEmpty());
+}
+
+namespace {
+
+// A start-up file of a few megabytes: several slices of the editor's load.
+// Windows-1252 with CR LF, or UTF-8 with a byte-order mark and every kind
+// of line end (which a save keeps).
+QByteArray bigFile(bool utf8) {
+    QByteArray out = utf8 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    const char* ends[] = {"\r\n", "\n", "\r\n", "\r"};
+    for (int i = 0; out.size() < 3 * 1024 * 1024; ++i) {
+        const QString line = QStringLiteral("insert into zm_cli values (%1, 'Conceição nº %1', "
+                                            "'São Paulo', %1.50);")
+                                 .arg(i);
+        out += utf8 ? line.toUtf8() : line.toLatin1();
+        out += utf8 ? ends[i % 4] : "\r\n";
+    }
+    return out;
+}
+
+// The editor's text of the main window, in characters, when it was first exposed.
+class ExposedLength : public QObject {
+public:
+    ExposedLength() { qApp->installEventFilter(this); }
+    int at = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (at < 0 && event->type() == QEvent::Expose && FMain &&
+            watched == FMain->windowHandle() && FMain->windowHandle()->isExposed())
+            at = FMain->currentEditor()->document()->characterCount() - 1;
+        return false;
+    }
+};
+
+} // namespace
+
+// The window is on the screen before a big file's text is all in the
+// editor; the file then opens as a small one does, and saves byte for byte.
+TEST_F(SqlFilesStartUp, ABigStartUpFileComesAfterTheWindowShowsAndSavesByteForByte) {
+    for (const bool utf8 : {false, true}) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "Windows-1252");
+        const QString file = path(QStringLiteral("grande.sql"));
+        const QByteArray content = bigFile(utf8);
+        writeBytes(file, content);
+        ExposedLength exposed;
+        restart({file});
+        EXPECT_GE(exposed.at, 0) << "the window was exposed";
+        const QString whole = SqlFileFormat::decode(content);
+        EXPECT_LT(exposed.at, whole.size() / 2) << "the text came before the window showed";
+        ASSERT_TRUE(QTest::qWaitFor([this, &file] { return caption() == file + QLatin1Char(' '); },
+                                    kStateTimeoutMs));
+        EXPECT_EQ(editor().text(), whole);
+        EXPECT_FALSE(editor().isModified());
+        EXPECT_TRUE(dlg().asked().isEmpty());
+
+        dlg().choose(caption()).answer(kYes);
+        save();
+        EXPECT_EQ(bytes(file), content);
+        dlg().clear();
+    }
+}
+
+// Esc stops the load: the file stays as it was, the tab keeps the text read
+// so far without naming the file, and a save over the file asks first.
+TEST_F(SqlFilesStartUp, EscStopsABigStartUpFileAndTheFileIsKept) {
+    const QString file = path(QStringLiteral("grande.sql"));
+    const QByteArray content = bigFile(false);
+    writeBytes(file, content);
+    dlg().answer(mrOk);
+    // The user presses Esc as soon as the text starts to come.
+    ActWhen esc([] { return FMain && FMain->currentEditor()->document()->characterCount() > 1; },
+                [] { QTest::keyClick(FMain->currentEditor(), Qt::Key_Escape); }, 0);
+    startWith({file});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return dlg().askedOf("messageDlg").size() == 1; },
+                                kStateTimeoutMs));
+    EXPECT_TRUE(dlg().askedOf("messageDlg").at(0).text.contains(QStringLiteral("interrompida")));
+    EXPECT_EQ(caption(), QStringLiteral("SQL_1"));
+    const QString text = editor().text();
+    const QString whole = SqlFileFormat::decode(content);
+    EXPECT_FALSE(text.isEmpty());
+    EXPECT_LT(text.size(), whole.size());
+    EXPECT_TRUE(whole.startsWith(text));
+    EXPECT_FALSE(editor().isModified());
+
+    // The save proposes the tab's own name; chosen over the file, it asks.
+    dlg().choose(file).answer(kNo);
+    save();
+    EXPECT_EQ(dlg().askedOf("save").at(0).file.fileName, QStringLiteral("SQL_1.sql"));
+    ASSERT_EQ(dlg().askedOf("messageDlg").size(), 2);
+    EXPECT_TRUE(dlg().askedOf("messageDlg").at(1).text.contains(QStringLiteral("interrompida")));
+    EXPECT_EQ(bytes(file), content);
+    EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("grande.sql")});
+    // Closing asks nothing more: the tab holds no file.
+    EXPECT_TRUE(main().close());
+    EXPECT_EQ(dlg().askedOf("messageDlg").size(), 2);
 }
