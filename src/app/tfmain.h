@@ -215,6 +215,7 @@ private:
     CatalogueReader* m_catalogue = nullptr;
     QBoxLayout* m_body = nullptr; // the object browser beside the editors and results
     BrowserDock* m_browser = nullptr;
+    int m_browserGrowth = 0; // what showing the browser added to the window's width
     std::unique_ptr<PlanCommand> m_plan;
     TemplateMenu* m_templates = nullptr;
     Query* m_query = nullptr;

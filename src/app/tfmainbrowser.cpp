@@ -11,9 +11,12 @@
 
 #include <QBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
+
+#include <algorithm>
 
 void TFMain::buildBrowser() {
     m_browser = new BrowserDock(*m_tabs, this);
@@ -37,6 +40,21 @@ void TFMain::buildBrowser() {
         std::make_unique<PlanCommand>(*DBGeral, *m_tabs, static_cast<const KindSource&>(*this));
 }
 
-void TFMain::ObjetosClick() { m_browser->setShown(!m_browser->isVisibleTo(this)); }
+void TFMain::ObjetosClick() {
+    const bool shown = !m_browser->isVisibleTo(this);
+    m_browser->setShown(shown);
+    if (isMaximized() || isFullScreen())
+        return;
+    // The panel comes beside the editors: the window grows by its width, as
+    // far as the screen allows, so the toolbar and the grid keep theirs; it
+    // gives the same back when the panel goes.
+    int growth = -m_browserGrowth;
+    if (shown) {
+        const int room = screen() ? screen()->availableGeometry().width() - width() : 0;
+        growth = std::clamp(m_browser->width(), 0, std::max(room, 0));
+    }
+    m_browserGrowth = shown ? growth : 0;
+    resize(width() + growth, height());
+}
 
 void TFMain::PlanoClick() { m_plan->PlanoClick(); }

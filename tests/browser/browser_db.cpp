@@ -169,9 +169,18 @@ TEST_F(BrowserPg, TheTreeShowsBothSchemasAndTheirObjectsWhileTheTransactionStays
     auto* button = main().findChild<QToolButton*>(QStringLiteral("btObjetos"));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->toolTip(), "Objetos do banco. (F8)");
+    // The window grows by the panel (as far as the screen allows) and gives
+    // it back, so the toolbar keeps its width.
+    const int designWidth = main().width();
     button->click();
     EXPECT_TRUE(dock().isVisible());
     EXPECT_TRUE(button->isChecked());
+    EXPECT_GT(main().width(), designWidth);
+    button->click();
+    EXPECT_FALSE(dock().isVisible());
+    EXPECT_EQ(main().width(), designWidth);
+    button->click();
+    EXPECT_TRUE(dock().isVisible());
     EXPECT_EQ(tree().labels({}), QStringList()) << "nothing without a connection";
 
     // The user's transaction, with a row of its own, open while the browser reads.
