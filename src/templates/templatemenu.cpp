@@ -24,59 +24,56 @@ struct Submenu {
     const char* separatorAfter; // component name of the separator line, or null
 };
 
-using M = TemplateMenu;
+// An item's component and its handler, named once.
+#define ITEM(caption, component) caption, #component, &TemplateMenu::component##Click
 
 const QList<Submenu>& menuTable() {
     static const QList<Submenu> table = {
         {"Colunas de Tabelas",
          "ColunasdeTabelas1",
-         {{"Adicionar", "ModificaodeTabelas1", &M::ModificaodeTabelas1Click},
-          {"Excluir", "EXclusodeTabelas1", &M::EXclusodeTabelas1Click}},
+         {{ITEM("Adicionar", ModificaodeTabelas1)}, {ITEM("Excluir", EXclusodeTabelas1)}},
          "N1"},
         {"La&yout de Tabelas",
          "LayoutdeTabelas1",
-         {{"&Simples", "Simples3", &M::Simples3Click},
-          {"Completo", "Completo1", &M::Completo1Click}},
+         {{ITEM("&Simples", Simples3)}, {ITEM("Completo", Completo1)}},
          "N6"},
         {"Listar",
          "Listar1",
-         {{"Índices", "Listandices1", &M::Listandices1Click},
-          {"Domínios Fixos", "ListaDomniosFixoa1", &M::ListaDomniosFixoa1Click}},
+         {{ITEM("Índices", Listandices1)}, {ITEM("Domínios Fixos", ListaDomniosFixoa1)}},
          "N2"},
         {"Sintaxes",
          "Sintaxe1",
-         {{"Análise de Consulta", "SintaxedeAnlisedeQuery1", &M::SintaxedeAnlisedeQuery1Click},
-          {"Atribuição de Permissões", "Permisses1", &M::Permisses1Click},
-          {"C&riação de Sinônimo", "SintaxeCriaodeSinnimo1", &M::SintaxeCriaodeSinnimo1Click},
-          {"Criação de Usuário", "SintaxedeCriaodeUsurio1", &M::SintaxedeCriaodeUsurio1Click},
-          {"Eliminar Processos", "SintaxeMatarProcessos1", &M::SintaxeMatarProcessos1Click},
-          {"Eliminar Tabela", "SintaxeExcluirTabela1", &M::SintaxeExcluirTabela1Click},
-          {"Expo&rtação", "Exportao1", &M::Exportao1Click},
-          {"Imp&ortação", "Importao1", &M::Importao1Click}},
+         {{ITEM("Análise de Consulta", SintaxedeAnlisedeQuery1)},
+          {ITEM("Atribuição de Permissões", Permisses1)},
+          {ITEM("C&riação de Sinônimo", SintaxeCriaodeSinnimo1)},
+          {ITEM("Criação de Usuário", SintaxedeCriaodeUsurio1)},
+          {ITEM("Eliminar Processos", SintaxeMatarProcessos1)},
+          {ITEM("Eliminar Tabela", SintaxeExcluirTabela1)},
+          {ITEM("Expo&rtação", Exportao1)},
+          {ITEM("Imp&ortação", Importao1)}},
          "N3"},
         {"Verificações",
          "Verificao1",
-         {{"AK, FK E PK", "VerificaodeFK1", &M::VerificaodeFK1Click},
-          {"Constraints", "ConstraintName1", &M::ConstraintName1Click},
-          {"Chaves Primárias", "ChavesPrimrias1", &M::ChavesPrimrias1Click},
-          {"Novas Tabelas ou Campos", "NovasTabelas1", &M::NovasTabelas1Click},
-          {"Objetos Inválidos", "VerificaodeObjetosInvlidos1",
-           &M::VerificaodeObjetosInvlidos1Click},
-          {"Sequências", "VerificarSequncia1", &M::VerificarSequncia1Click},
-          {"Tabelas E&xistentes", "TabelasExistentes1", &M::TabelasExistentes1Click},
-          {"Tabelas Filhas", "TabelasFilhas1", &M::TabelasFilhas1Click},
-          {"T&abelas Pais", "TabelasPais1", &M::TabelasPais1Click},
-          {"Triggers", "ProcurarTrigger1", &M::ProcurarTrigger1Click},
-          {"Usuários Logados", "UsuriosLogados1", &M::UsuriosLogados1Click}},
+         {{ITEM("AK, FK E PK", VerificaodeFK1)},
+          {ITEM("Constraints", ConstraintName1)},
+          {ITEM("Chaves Primárias", ChavesPrimrias1)},
+          {ITEM("Novas Tabelas ou Campos", NovasTabelas1)},
+          {ITEM("Objetos Inválidos", VerificaodeObjetosInvlidos1)},
+          {ITEM("Sequências", VerificarSequncia1)},
+          {ITEM("Tabelas E&xistentes", TabelasExistentes1)},
+          {ITEM("Tabelas Filhas", TabelasFilhas1)},
+          {ITEM("T&abelas Pais", TabelasPais1)},
+          {ITEM("Triggers", ProcurarTrigger1)},
+          {ITEM("Usuários Logados", UsuriosLogados1)}},
          "N4"},
         {"Visualizar",
          "Visualizar1",
-         {{"Função", "VisualizarFuno1", &M::VisualizarFuno1Click},
-          {"View", "VisualizarView2", &M::VisualizarView2Click}},
+         {{ITEM("Função", VisualizarFuno1)}, {ITEM("View", VisualizarView2)}},
          nullptr},
     };
     return table;
 }
+#undef ITEM
 
 } // namespace
 
@@ -125,36 +122,34 @@ void TemplateMenu::run(const QString& component) {
         releaseOpener();
 }
 
-void TemplateMenu::ModificaodeTabelas1Click() { run(QStringLiteral("ModificaodeTabelas1")); }
-void TemplateMenu::EXclusodeTabelas1Click() { run(QStringLiteral("EXclusodeTabelas1")); }
-void TemplateMenu::Simples3Click() { run(QStringLiteral("Simples3")); }
-void TemplateMenu::Completo1Click() { run(QStringLiteral("Completo1")); }
-void TemplateMenu::Listandices1Click() { run(QStringLiteral("Listandices1")); }
-void TemplateMenu::ListaDomniosFixoa1Click() { run(QStringLiteral("ListaDomniosFixoa1")); }
-void TemplateMenu::SintaxedeAnlisedeQuery1Click() {
-    run(QStringLiteral("SintaxedeAnlisedeQuery1"));
-}
-void TemplateMenu::Permisses1Click() { run(QStringLiteral("Permisses1")); }
-void TemplateMenu::SintaxeCriaodeSinnimo1Click() { run(QStringLiteral("SintaxeCriaodeSinnimo1")); }
-void TemplateMenu::SintaxedeCriaodeUsurio1Click() {
-    run(QStringLiteral("SintaxedeCriaodeUsurio1"));
-}
-void TemplateMenu::SintaxeMatarProcessos1Click() { run(QStringLiteral("SintaxeMatarProcessos1")); }
-void TemplateMenu::SintaxeExcluirTabela1Click() { run(QStringLiteral("SintaxeExcluirTabela1")); }
-void TemplateMenu::Exportao1Click() { run(QStringLiteral("Exportao1")); }
-void TemplateMenu::Importao1Click() { run(QStringLiteral("Importao1")); }
-void TemplateMenu::VerificaodeFK1Click() { run(QStringLiteral("VerificaodeFK1")); }
-void TemplateMenu::ConstraintName1Click() { run(QStringLiteral("ConstraintName1")); }
-void TemplateMenu::ChavesPrimrias1Click() { run(QStringLiteral("ChavesPrimrias1")); }
-void TemplateMenu::NovasTabelas1Click() { run(QStringLiteral("NovasTabelas1")); }
-void TemplateMenu::VerificaodeObjetosInvlidos1Click() {
-    run(QStringLiteral("VerificaodeObjetosInvlidos1"));
-}
-void TemplateMenu::VerificarSequncia1Click() { run(QStringLiteral("VerificarSequncia1")); }
-void TemplateMenu::TabelasExistentes1Click() { run(QStringLiteral("TabelasExistentes1")); }
-void TemplateMenu::TabelasFilhas1Click() { run(QStringLiteral("TabelasFilhas1")); }
-void TemplateMenu::TabelasPais1Click() { run(QStringLiteral("TabelasPais1")); }
-void TemplateMenu::ProcurarTrigger1Click() { run(QStringLiteral("ProcurarTrigger1")); }
-void TemplateMenu::UsuriosLogados1Click() { run(QStringLiteral("UsuriosLogados1")); }
-void TemplateMenu::VisualizarFuno1Click() { run(QStringLiteral("VisualizarFuno1")); }
-void TemplateMenu::VisualizarView2Click() { run(QStringLiteral("VisualizarView2")); }
+// Each item's handler runs the template of the same component.
+#define HANDLER(component)                                                                         \
+    void TemplateMenu::component##Click() { run(QStringLiteral(#component)); }
+HANDLER(ModificaodeTabelas1)
+HANDLER(EXclusodeTabelas1)
+HANDLER(Simples3)
+HANDLER(Completo1)
+HANDLER(Listandices1)
+HANDLER(ListaDomniosFixoa1)
+HANDLER(SintaxedeAnlisedeQuery1)
+HANDLER(Permisses1)
+HANDLER(SintaxeCriaodeSinnimo1)
+HANDLER(SintaxedeCriaodeUsurio1)
+HANDLER(SintaxeMatarProcessos1)
+HANDLER(SintaxeExcluirTabela1)
+HANDLER(Exportao1)
+HANDLER(Importao1)
+HANDLER(VerificaodeFK1)
+HANDLER(ConstraintName1)
+HANDLER(ChavesPrimrias1)
+HANDLER(NovasTabelas1)
+HANDLER(VerificaodeObjetosInvlidos1)
+HANDLER(VerificarSequncia1)
+HANDLER(TabelasExistentes1)
+HANDLER(TabelasFilhas1)
+HANDLER(TabelasPais1)
+HANDLER(ProcurarTrigger1)
+HANDLER(UsuriosLogados1)
+HANDLER(VisualizarFuno1)
+HANDLER(VisualizarView2)
+#undef HANDLER
