@@ -84,17 +84,6 @@ double Field::AsFloat() const {
     throw EngineError(QStringLiteral("'%1' is not a valid floating point value").arg(t));
 }
 
-QDateTime Field::AsDateTime() const {
-    if (IsNull())
-        return {};
-    const QVariant v = Value();
-    if (v.metaType().id() == QMetaType::QDate)
-        return QDateTime(v.toDate(), QTime(0, 0));
-    if (v.metaType().id() == QMetaType::QTime)
-        return QDateTime(QDate(1899, 12, 30), v.toTime());
-    return v.toDateTime();
-}
-
 bool Field::AsBoolean() const {
     if (IsNull())
         return false;

@@ -33,7 +33,6 @@ public:
     QString AsString() const;
     qlonglong AsInteger() const;
     double AsFloat() const;
-    QDateTime AsDateTime() const;
     bool AsBoolean() const;
     // Typed value; exact decimals (ftBCD, ftFMTBcd) stay text so nothing is rounded.
     QVariant Value() const;

@@ -99,7 +99,6 @@ public:
 
     void DisableControls();
     void EnableControls();
-    bool ControlsDisabled() const { return m_disabled > 0; }
 
     DataSetState State() const { return m_state; }
     bool Modified() const;

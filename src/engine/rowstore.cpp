@@ -62,7 +62,6 @@ void RowStore::reset(int columnCount) {
     m_index.clear();
     m_index.shrink_to_fit();
     m_chunks.clear();
-    m_bytes = 0;
 }
 
 void RowStore::clearRows() {
@@ -71,7 +70,6 @@ void RowStore::clearRows() {
         m_chunks.resize(1);
     if (!m_chunks.empty())
         m_chunks.front().clear();
-    m_bytes = 0;
 }
 
 RowStore::Location RowStore::store(const CellRef* cells) {
@@ -92,7 +90,6 @@ RowStore::Location RowStore::store(const CellRef* cells) {
             out += c.length;
         }
     }
-    m_bytes += qint64(size) + qint64(sizeof(Location));
     return loc;
 }
 
@@ -118,7 +115,6 @@ void RowStore::appendRows(RowStore&& other) {
         const Location& to = moved[loc.chunk];
         m_index.push_back({to.chunk, to.offset + loc.offset});
     }
-    m_bytes += other.m_bytes;
     other.reset(other.m_columns);
 }
 
@@ -141,7 +137,6 @@ void RowStore::copyRows(int first, int n, RowStore& into) const {
         auto& chunk = chunks.back();
         into.m_index.push_back({uint32_t(chunks.size() - 1), uint32_t(chunk.size())});
         appendBytes(chunk, start, size);
-        into.m_bytes += qint64(size) + qint64(sizeof(Location));
     }
 }
 

@@ -46,9 +46,6 @@ public:
     // Bytes of a cell (empty for null); valid until the store changes.
     QByteArrayView cell(int row, int column) const;
 
-    // Bytes held by rows, for memory accounting.
-    qint64 bytesUsed() const { return m_bytes; }
-
 private:
     struct Location {
         uint32_t chunk;
@@ -73,5 +70,4 @@ private:
     int m_columns = 0;
     std::vector<Location> m_index;
     std::vector<Chunk> m_chunks;
-    qint64 m_bytes = 0;
 };
